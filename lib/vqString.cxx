@@ -1,0 +1,277 @@
+// Buffer rules: copy() and assign() size the buffer exactly (len+1) when it is too small and
+// never shrink it; appends and inserts grow it by realloc to the new length plus 64 bytes.
+// Case folding uses a fixed table that maps only A-Z to a-z, so results never depend on the
+// process locale.
+
+#include "vqString.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+const int kSlack = 64;
+
+struct FoldTable {
+  unsigned char lower[256];
+  FoldTable() {
+    for (int i = 0; i < 256; ++i) lower[i] = static_cast<unsigned char>(i);
+    for (int i = 'A'; i <= 'Z'; ++i) lower[i] = static_cast<unsigned char>(i - 'A' + 'a');
+  }
+};
+const FoldTable kFold;
+
+inline unsigned char fold(char c) { return kFold.lower[static_cast<unsigned char>(c)]; }
+
+// Compares n bytes ignoring ASCII case: <0, 0 or >0 like memcmp.
+int foldCompare(const char* a, const char* b, int n) {
+  for (int i = 0; i < n; ++i) {
+    int d = fold(a[i]) - fold(b[i]);
+    if (d != 0) return d;
+  }
+  return 0;
+}
+
+// Compares two whole texts: by bytes, then a proper prefix first.
+int compareTexts(const char* a, int la, const char* b, int lb, bool exact) {
+  int n = la < lb ? la : lb;
+  int d = exact ? memcmp(a, b, n) : foldCompare(a, b, n);
+  if (d != 0) return d;
+  return la < lb ? -1 : (la > lb ? 1 : 0);
+}
+
+// Finds needle (length ln) in hay (length lh): exact or ignoring case.
+bool containsText(const char* hay, int lh, const char* needle, int ln, bool exact) {
+  if (ln == 0) return true;
+  for (int k = 0; k + ln <= lh; ++k) {
+    int d = exact ? memcmp(hay + k, needle, ln) : foldCompare(hay + k, needle, ln);
+    if (d == 0) return true;
+  }
+  return false;
+}
+
+inline bool inSet(char c, const char* set) { return c != '\0' && strchr(set, c) != nullptr; }
+
+char* allocate(int size) { return static_cast<char*>(malloc(size)); }
+
+}  // namespace
+
+vqString::vqString() : data_(allocate(24)), maxDataSize_(24), length_(0), caseSensitive_(false) {
+  data_[0] = '\0';
+}
+
+vqString::vqString(const char* s) : data_(nullptr), maxDataSize_(0), length_(0), caseSensitive_(false) {
+  copy(s, static_cast<int>(strlen(s)));
+}
+
+vqString::vqString(const vqString& s)
+    : data_(nullptr), maxDataSize_(0), length_(0), caseSensitive_(false) {
+  copy(s.data_, s.length_);
+}
+
+vqString::~vqString() { free(data_); }
+
+vqString& vqString::operator=(const char* s) {
+  copy(s, static_cast<int>(strlen(s)));
+  return *this;
+}
+
+vqString& vqString::operator=(const vqString& s) {
+  if (this != &s) copy(s.data_, s.length_);
+  return *this;
+}
+
+void vqString::copy(const char* s, int len) {
+  if (maxDataSize_ < len + 1) {
+    // s cannot lie inside the old buffer here: a text longer than the buffer holds.
+    free(data_);
+    data_ = allocate(len + 1);
+    maxDataSize_ = len + 1;
+  }
+  memmove(data_, s, len);
+  data_[len] = '\0';
+  length_ = len;
+}
+
+void vqString::grow(int extra) {
+  int size = length_ + extra + kSlack;
+  data_ = static_cast<char*>(realloc(data_, size));
+  maxDataSize_ = size;
+}
+
+void vqString::doAppend(const char* s, int len) {
+  if (maxDataSize_ < length_ + len + 1) {
+    // Appending a piece of this same string: find it again after the buffer moves.
+    uintptr_t start = reinterpret_cast<uintptr_t>(data_);
+    uintptr_t at = reinterpret_cast<uintptr_t>(s);
+    bool inside = at >= start && at < start + maxDataSize_;
+    grow(len);
+    if (inside) s = data_ + (at - start);
+  }
+  memmove(data_ + length_, s, len);
+  length_ += len;
+  data_[length_] = '\0';
+}
+
+vqString& vqString::append(const char* s) {
+  doAppend(s, static_cast<int>(strlen(s)));
+  return *this;
+}
+
+vqString& vqString::append(const vqString& s) {
+  doAppend(s.data_, s.length_);
+  return *this;
+}
+
+vqString& vqString::erase(int pos, int n) {
+  if (length_ == 0 || pos >= length_) return *this;
+  if (pos < 0) pos = 0;
+  if (n < length_ - pos) {
+    memmove(data_ + pos, data_ + pos + n, length_ - pos - n + 1);
+  } else {
+    data_[pos] = '\0';
+  }
+  length_ = static_cast<int>(strlen(data_));
+  return *this;
+}
+
+void vqString::clear() {
+  length_ = 0;
+  data_[0] = '\0';
+}
+
+vqString& vqString::insert(int pos, const vqString& s) {
+  if (pos < 0) pos = 0;
+  if (pos > length_) pos = length_;
+  if (&s == this) {
+    vqString self(s);
+    return insert(pos, self);
+  }
+  int len = s.length_;
+  if (maxDataSize_ < length_ + len + 1) grow(len);
+  memmove(data_ + pos + len, data_ + pos, length_ - pos + 1);
+  memcpy(data_ + pos, s.data_, len);
+  length_ += len;
+  return *this;
+}
+
+vqString& vqString::replace(int pos, int n, const vqString& s) {
+  erase(pos, n);
+  return insert(pos, s);
+}
+
+vqString& vqString::assign(const vqString& from, int start, int n) {
+  if (start < 0) start = 0;
+  if (start > from.length_) start = from.length_;
+  if (n < 0) n = 0;
+  int count = (n == npos || n > from.length_ - start) ? from.length_ - start : n;
+  // When from is this string, the substring already fits and copy() keeps the buffer.
+  copy(from.data_ + start, count);
+  return *this;
+}
+
+int vqString::find(char c, int start) const {
+  if (start < 0) start = 0;
+  for (int i = start; i < length_; ++i) {
+    if (data_[i] == c) return i;
+  }
+  return npos;
+}
+
+int vqString::find_first_of(const char* set, int start) const {
+  if (start < 0) start = 0;
+  for (int i = start; i < length_; ++i) {
+    if (inSet(data_[i], set)) return i;
+  }
+  return npos;
+}
+
+int vqString::find_first_not_of(const char* set, int start) const {
+  if (start < 0) start = 0;
+  for (int i = start; i < length_; ++i) {
+    if (!inSet(data_[i], set)) return i;
+  }
+  return npos;
+}
+
+int vqString::find_last_of(const char* set, int start) const {
+  if (start < 0 || length_ == 0) return npos;
+  for (int i = start < length_ - 1 ? start : length_ - 1; i >= 0; --i) {
+    if (inSet(data_[i], set)) return i;
+  }
+  return npos;
+}
+
+int vqString::find_last_not_of(const char* set, int start) const {
+  if (start < 0 || length_ == 0) return npos;
+  for (int i = start < length_ - 1 ? start : length_ - 1; i >= 0; --i) {
+    if (!inSet(data_[i], set)) return i;
+  }
+  return npos;
+}
+
+int vqString::contains(const char* s) const {
+  return containsText(data_, length_, s, static_cast<int>(strlen(s)), caseSensitive_) ? 1 : 0;
+}
+
+int vqString::contains(const vqString& s) const {
+  return containsText(data_, length_, s.data_, s.length_, caseSensitive_) ? 1 : 0;
+}
+
+int vqString::beginsWith(const char* s) const {
+  int len = static_cast<int>(strlen(s));
+  if (len > length_) return 0;
+  int d = caseSensitive_ ? memcmp(data_, s, len) : foldCompare(data_, s, len);
+  return d == 0 ? 1 : 0;
+}
+
+int vqString::beginsWith(const vqString& s) const {
+  if (s.length_ > length_) return 0;
+  int d = caseSensitive_ ? memcmp(data_, s.data_, s.length_) : foldCompare(data_, s.data_, s.length_);
+  return d == 0 ? 1 : 0;
+}
+
+vqString* vqString::nextToken(const char* separators, int* index) const {
+  *index = find_first_not_of(separators, *index);
+  if (*index == npos) return nullptr;
+  int end = find_first_of(separators, *index);
+  vqString* field = new vqString();
+  field->assign(*this, *index, end == npos ? npos : end - *index);
+  *index = end;
+  return field;
+}
+
+int operator==(const vqString& a, const vqString& b) {
+  if (a.length_ != b.length_) return 0;
+  int d = a.caseSensitive_ ? memcmp(a.data_, b.data_, a.length_)
+                           : foldCompare(a.data_, b.data_, a.length_);
+  return d == 0 ? 1 : 0;
+}
+
+int operator==(const vqString& a, const char* b) {
+  int lb = static_cast<int>(strlen(b));
+  if (a.length_ != lb) return 0;
+  int d = a.caseSensitive_ ? memcmp(a.data_, b, lb) : foldCompare(a.data_, b, lb);
+  return d == 0 ? 1 : 0;
+}
+
+int operator!=(const vqString& a, const vqString& b) { return (a == b) ? 0 : 1; }
+
+int operator!=(const vqString& a, const char* b) { return (a == b) ? 0 : 1; }
+
+int operator<(const vqString& a, const vqString& b) {
+  return compareTexts(a.data_, a.length_, b.data_, b.length_, a.caseSensitive_) < 0 ? 1 : 0;
+}
+
+std::ostream& operator<<(std::ostream& s, const vqString& str) {
+  // Like any formatted output, the field width is used up (and ignored: no fill characters).
+  s.width(0);
+  return s.write(str.data(), str.length());
+}
+
+int strContains(const char* s1, const char* s2) {
+  return containsText(s1, static_cast<int>(strlen(s1)), s2, static_cast<int>(strlen(s2)), false)
+             ? 1
+             : 0;
+}

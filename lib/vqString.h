@@ -1,0 +1,115 @@
+// vqString is the one text type of the system: every token, name, tag, path and template
+// line is one. It owns a NUL-terminated byte string in a heap buffer (malloc/realloc/free),
+// caches its length and keeps spare room for appends, so that text built one character at a
+// time reallocates only about once every 64 characters.
+//
+// Comparisons (==, !=, <, beginsWith, contains) ignore ASCII letter case unless the case flag
+// is on; no constructor turns it on, so in practice every ordered set or map keyed by vqString
+// treats names that differ only in case as one key. Only A-Z fold onto a-z; every other byte
+// compares as itself, taken as unsigned.
+//
+// Positions are int. A search that finds nothing returns npos; npos given as a count means
+// "up to the end". Out-of-range positions are clamped, never fatal.
+
+#ifndef KRO_VQSTRING_H_
+#define KRO_VQSTRING_H_
+
+#include <ostream>
+
+class vqString {
+ public:
+  static const int npos = 2147483647;
+
+  vqString();
+  vqString(const char* s);  // NOLINT: implicit on purpose, literals stand in for strings
+  vqString(const vqString& s);
+  ~vqString();
+
+  // Both assignments replace the text and keep this string's case flag. Assigning a string
+  // to itself, or a pointer into its own text, is safe.
+  vqString& operator=(const char* s);
+  vqString& operator=(const vqString& s);
+
+  vqString& append(char c) {
+    if (length_ + 2 > maxDataSize_) grow(1);
+    data_[length_++] = c;
+    data_[length_] = '\0';
+    return *this;
+  }
+  vqString& append(const char* s);
+  vqString& append(const vqString& s);
+  vqString& operator+=(char c) { return append(c); }
+  vqString& operator+=(const char* s) { return append(s); }
+  vqString& operator+=(const vqString& s) { return append(s); }
+
+  // Removes n characters from pos (pos below 0 counts as 0); n >= length - pos, npos
+  // included, cuts the text at pos. Nothing changes when pos >= length. REQUIRES: n >= 0.
+  vqString& erase(int pos, int n);
+  void clear();
+  // Inserts s before pos, pos clamped into 0..length.
+  vqString& insert(int pos, const vqString& s);
+  // erase(pos, n) followed by insert(pos, s).
+  vqString& replace(int pos, int n, const vqString& s);
+  // Makes the text the n characters of from starting at start (start clamped into
+  // 0..from.length(), n below 0 taken as 0, npos or a too large n meaning the rest).
+  vqString& assign(const vqString& from, int start, int n);
+
+  const char* data() const { return data_; }
+  const char* c_str() const { return data_; }
+  int length() const { return length_; }
+  // The character at i, or NUL for any i outside 0..length-1.
+  char operator[](int i) const { return (i >= 0 && i < length_) ? data_[i] : '\0'; }
+
+  void setCaseSensitive(int on) { caseSensitive_ = on != 0; }
+  bool caseSensitive() const { return caseSensitive_; }
+
+  // Searches compare characters exactly, whatever the case flag. A start below 0 counts as 0.
+  int find(char c, int start) const;
+  int find_first_of(const char* set, int start) const;
+  int find_first_not_of(const char* set, int start) const;
+  // Scan downward from min(start, length-1); npos when start is negative or nothing matches.
+  int find_last_of(const char* set, int start) const;
+  int find_last_not_of(const char* set, int start) const;
+
+  // 1 if s occurs in the text (an empty s always does), else 0.
+  int contains(const char* s) const;
+  int contains(const vqString& s) const;
+  // 1 if the text starts with s (an empty s begins every text), else 0.
+  int beginsWith(const char* s) const;
+  int beginsWith(const vqString& s) const;
+
+  // Returns the next field after *index, skipping runs of separator characters, as a new
+  // string that the caller owns and must delete; null when no field is left. *index becomes
+  // the position of the separator that ended the field, or npos at the end of the text.
+  vqString* nextToken(const char* separators, int* index) const;
+
+ private:
+  friend int operator==(const vqString& a, const vqString& b);
+  friend int operator==(const vqString& a, const char* b);
+  friend int operator<(const vqString& a, const vqString& b);
+
+  // Replaces the content by len bytes of s; resizes to exactly len+1 bytes when too small.
+  void copy(const char* s, int len);
+  // Appends len bytes of s, growing to length+len+64 bytes when too small.
+  void doAppend(const char* s, int len);
+  // Reallocates, keeping the content, so that extra more characters fit, with 64 bytes slack.
+  void grow(int extra);
+
+  char* data_;
+  int maxDataSize_;
+  int length_;
+  bool caseSensitive_;
+};
+
+int operator==(const vqString& a, const vqString& b);
+int operator==(const vqString& a, const char* b);
+int operator!=(const vqString& a, const vqString& b);
+int operator!=(const vqString& a, const char* b);
+// Lexicographic order over case-folded unsigned bytes; a proper prefix orders first.
+int operator<(const vqString& a, const vqString& b);
+std::ostream& operator<<(std::ostream& s, const vqString& str);
+
+// 1 if s2 occurs in s1 ignoring ASCII letter case, else 0; 1 when s2 is empty.
+int strContains(const char* s1, const char* s2);
+
+#endif  // KRO_VQSTRING_H_

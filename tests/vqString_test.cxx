@@ -1,0 +1,219 @@
+#include "vqString.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+const int npos = vqString::npos;
+
+TEST(vqString, DefaultIsEmpty) {
+  vqString s;
+  EXPECT_EQ(0, s.length());
+  EXPECT_STREQ("", s.c_str());
+  EXPECT_EQ(1, s == "");
+  EXPECT_FALSE(s.caseSensitive());
+}
+
+TEST(vqString, ComparisonsIgnoreAsciiCase) {
+  struct Row {
+    const char* a;
+    const char* b;
+    int equal;
+    int less;
+  } rows[] = {
+      {"ABC", "abc", 1, 0},    {"abc", "ABD", 0, 1},  {"Zebra", "apple", 0, 0},
+      {"_x", "Ax", 0, 1},      {"ab", "abc", 0, 1},   {"abc", "ab", 0, 0},
+      {"", "", 1, 0},          {"", "a", 0, 1},       {"\xC4", "\xE4", 0, 1},
+      {"a\x80", "a\x7f", 0, 0},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::string(r.a) + " vs " + r.b);
+    vqString a(r.a), b(r.b);
+    EXPECT_EQ(r.equal, a == b);
+    EXPECT_EQ(r.equal, a == r.b);
+    EXPECT_EQ(1 - r.equal, a != b);
+    EXPECT_EQ(1 - r.equal, a != r.b);
+    EXPECT_EQ(r.less, a < b);
+  }
+}
+
+TEST(vqString, CaseFlagMakesComparisonsExact) {
+  vqString a("ABC");
+  a.setCaseSensitive(1);
+  EXPECT_EQ(0, a == "abc");
+  EXPECT_EQ(1, a < vqString("abc"));  // 'A' (0x41) before 'a' (0x61)
+  EXPECT_EQ(0, a.contains("b"));
+  EXPECT_EQ(0, a.beginsWith("ab"));
+  // The flag is never copied.
+  vqString copy(a);
+  EXPECT_FALSE(copy.caseSensitive());
+  vqString assigned;
+  assigned = a;
+  EXPECT_FALSE(assigned.caseSensitive());
+}
+
+TEST(vqString, SetsAndMapsFoldCase) {
+  std::set<vqString> names;
+  names.insert("Foo");
+  names.insert("foo");
+  ASSERT_EQ(1u, names.size());
+  EXPECT_STREQ("Foo", names.begin()->c_str());
+
+  std::map<vqString, vqString> tags;
+  tags["Foo"] = "bar";
+  EXPECT_STREQ("bar", tags["FOO"].c_str());
+  EXPECT_EQ(1u, tags.size());
+}
+
+TEST(vqString, Searches) {
+  vqString abc("abc"), path("a/b/c");
+  EXPECT_EQ(npos, abc.find('x', 0));
+  EXPECT_EQ(2, abc.find('c', -5));
+  EXPECT_EQ(npos, abc.find('a', 1));
+  EXPECT_EQ(3, path.find_last_of("/", npos));
+  EXPECT_EQ(1, path.find_last_of("/", 2));
+  EXPECT_EQ(npos, abc.find_last_of("/", npos));
+  EXPECT_EQ(npos, path.find_last_of("/", -1));
+  EXPECT_EQ(npos, vqString().find_last_of("/", npos));
+  EXPECT_EQ(4, path.find_last_not_of("/", npos));
+  EXPECT_EQ(1, path.find_first_of("/", 0));
+  EXPECT_EQ(npos, path.find_first_of("/", 4));
+  EXPECT_EQ(2, vqString("  x ").find_first_not_of(" ", -3));
+  EXPECT_EQ(npos, vqString("   ").find_first_not_of(" ", 0));
+  // The terminator is never part of a set.
+  EXPECT_EQ(npos, abc.find_first_of("", 0));
+}
+
+TEST(vqString, ContainsAndBeginsWith) {
+  vqString abc("abc");
+  EXPECT_EQ(1, abc.contains(""));
+  EXPECT_EQ(1, abc.contains("BC"));
+  EXPECT_EQ(1, abc.contains(vqString("aBc")));
+  EXPECT_EQ(0, abc.contains("abcd"));
+  EXPECT_EQ(1, abc.beginsWith(""));
+  EXPECT_EQ(1, abc.beginsWith("AB"));
+  EXPECT_EQ(0, abc.beginsWith("abcd"));
+  EXPECT_EQ(0, abc.beginsWith(vqString("b")));
+  EXPECT_EQ(1, strContains("Hello World", "o w"));
+  EXPECT_EQ(1, strContains("", ""));
+  EXPECT_EQ(0, strContains("", "a"));
+  EXPECT_EQ(0, strContains("ab", "abc"));
+}
+
+TEST(vqString, EditingClampsPositions) {
+  struct Row {
+    const char* name;
+    const char* start;
+    std::function<void(vqString&)> edit;
+    const char* expected;
+  } rows[] = {
+      {"erase past end", "abc", [](vqString& s) { s.erase(10, 1); }, "abc"},
+      {"erase middle", "abc", [](vqString& s) { s.erase(1, 1); }, "ac"},
+      {"erase to end", "abc", [](vqString& s) { s.erase(1, npos); }, "a"},
+      {"erase negative pos", "abc", [](vqString& s) { s.erase(-3, 1); }, "bc"},
+      {"erase count too large", "abc", [](vqString& s) { s.erase(1, 5); }, "a"},
+      {"erase on empty", "", [](vqString& s) { s.erase(0, 1); }, ""},
+      {"insert past end", "ab", [](vqString& s) { s.insert(99, "xy"); }, "abxy"},
+      {"insert negative", "ab", [](vqString& s) { s.insert(-1, "xy"); }, "xyab"},
+      {"insert middle", "ab", [](vqString& s) { s.insert(1, "xy"); }, "axyb"},
+      {"insert self", "ab", [](vqString& s) { s.insert(1, s); }, "aabb"},
+      {"replace", "abc", [](vqString& s) { s.replace(0, 1, "Q"); }, "Qbc"},
+      {"replace longer", "abc", [](vqString& s) { s.replace(1, 1, "XYZ"); }, "aXYZc"},
+      {"assign count", "", [](vqString& s) { s.assign("abcdef", 2, 3); }, "cde"},
+      {"assign npos", "", [](vqString& s) { s.assign("abcdef", 2, npos); }, "cdef"},
+      {"assign start past end", "x", [](vqString& s) { s.assign("abcdef", 10, 2); }, ""},
+      {"assign negative start", "", [](vqString& s) { s.assign("abcdef", -4, 2); }, "ab"},
+      {"assign negative count", "x", [](vqString& s) { s.assign("abcdef", 1, -2); }, ""},
+      {"assign from self", "abcdef", [](vqString& s) { s.assign(s, 1, 3); }, "bcd"},
+      {"append", "ab", [](vqString& s) { s.append('c').append("de").append(vqString("f")); },
+       "abcdef"},
+      {"append self", "ab", [](vqString& s) { s += s; }, "abab"},
+      {"clear", "abc", [](vqString& s) { s.clear(); }, ""},
+      {"assign own tail", "abcdef", [](vqString& s) { s = s.c_str() + 3; }, "def"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    vqString s(r.start);
+    r.edit(s);
+    EXPECT_STREQ(r.expected, s.c_str());
+    EXPECT_EQ(static_cast<int>(strlen(r.expected)), s.length());
+  }
+}
+
+TEST(vqString, SelfAssignmentKeepsBuffer) {
+  vqString s("some text");
+  const char* before = s.data();
+  vqString& alias = s;
+  s = alias;
+  EXPECT_EQ(before, s.data());
+  EXPECT_STREQ("some text", s.c_str());
+  EXPECT_EQ(9, s.length());
+}
+
+TEST(vqString, AppendingManyCharactersKeepsText) {
+  vqString s;
+  std::string expected;
+  for (int i = 0; i < 10000; ++i) {
+    char c = static_cast<char>('a' + i % 26);
+    s.append(c);
+    expected.push_back(c);
+  }
+  EXPECT_EQ(expected, s.c_str());
+  EXPECT_EQ(10000, s.length());
+  // Appending a long piece of itself after many reallocations.
+  s.append(s);
+  EXPECT_EQ(expected + expected, s.c_str());
+}
+
+TEST(vqString, IndexOutsideTextIsNul) {
+  vqString abc("abc");
+  EXPECT_EQ('a', abc[0]);
+  EXPECT_EQ('\0', abc[3]);
+  EXPECT_EQ('\0', abc[-1]);
+  EXPECT_EQ('\0', vqString()[0]);
+}
+
+TEST(vqString, NextTokenSkipsSeparatorRuns) {
+  struct Row {
+    const char* text;
+    const char* separators;
+    std::vector<std::pair<std::string, int>> fields;  // field, index after it
+  } rows[] = {
+      {"  a  b ", " ", {{"a", 3}, {"b", 6}}},
+      {"Class::method", "::", {{"Class", 5}, {"method", npos}}},
+      {"", " ", {}},
+      {"   ", " ", {}},
+      {"one", " ", {{"one", npos}}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.text);
+    vqString text(r.text);
+    int index = 0;
+    for (const auto& f : r.fields) {
+      std::unique_ptr<vqString> field(text.nextToken(r.separators, &index));
+      ASSERT_NE(nullptr, field);
+      EXPECT_STREQ(f.first.c_str(), field->c_str());
+      EXPECT_EQ(f.second, index);
+    }
+    EXPECT_EQ(nullptr, text.nextToken(r.separators, &index));
+    EXPECT_EQ(npos, index);
+  }
+}
+
+TEST(vqString, StreamWritesTextOnly) {
+  std::ostringstream out;
+  out.width(10);
+  out << vqString("ab") << '|' << vqString();
+  EXPECT_EQ("ab|", out.str());
+}
+
+}  // namespace

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test twice: an optimised build and an
+# AddressSanitizer + UndefinedBehaviorSanitizer build. Installs missing build tools first.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash tools/deps.sh
+
+jobs=$(nproc 2>/dev/null || echo 2)
+
+run_build() {
+  local dir=$1; shift
+  cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
+  cmake --build "$dir" -j "$jobs"
+  (cd "$dir" && ctest --output-on-failure -j "$jobs")
+}
+
+echo "== optimised build"
+run_build build/release -DCMAKE_BUILD_TYPE=Release -DKRO_BUILD_BENCH=ON
+echo "== sanitizer build"
+export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:abort_on_error=0
+export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+run_build build/asan -DCMAKE_BUILD_TYPE=Debug -DKRO_SANITIZE=ON
