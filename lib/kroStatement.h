@@ -1,0 +1,28 @@
+// kroStatement is the code object of a control statement: its keyword ("if", "elseif", "else",
+// "while", "for", "do") and its condition split into conditionals. The conditionals are owned
+// by the statement but are not tree children; the tree children are the statement's body.
+
+#ifndef KRO_KROSTATEMENT_H_
+#define KRO_KROSTATEMENT_H_
+
+#include <vector>
+
+#include "kroConditional.h"
+
+class kroStatement : public kroObject {
+ public:
+  kroStatement();
+  ~kroStatement() override;
+
+  // Splits the condition token, "(" to its closing ")", into conditionals appended to args.
+  // A text that ends before its ")" is scanned to its end and no further.
+  void parseConditionals(const vqString& token);
+
+  // The keyword, then " (" and the conditionals and ")" when there are any.
+  vqString print() override;
+
+  vqString name;
+  std::vector<kroConditional*> args;
+};
+
+#endif  // KRO_KROSTATEMENT_H_

@@ -1,0 +1,46 @@
+// kroVariable is the code object for what the analysis finds inside a function body that is
+// not a statement or a comment: a declared variable, an identifier, a string literal, a
+// function call with its arguments or an assignment with its value. It is also the building
+// block of functions (arguments, return type, base-class initializer) and of conditions.
+//
+// `type` holds the kind ("identifier", "text", "functioncall", "assignment") or a declared
+// type such as "int"; `style` is a modifier whose meaning depends on the type (the operator of
+// an assignment, otherwise plain, pointer, reference or constant reference). The children, owned
+// through kroObject, are the call's arguments or, for an assignment, the value as child 0.
+//
+// Parsing and printing handle argument lists nested to any depth without deep recursion.
+
+#ifndef KRO_KROVARIABLE_H_
+#define KRO_KROVARIABLE_H_
+
+#include "kroObject.h"
+
+class kroVariable : public kroObject {
+ public:
+  kroVariable();
+  // As kroVariable() followed by setName(string).
+  explicit kroVariable(const vqString& string);
+  ~kroVariable() override;
+
+  // Sets the name from a token or argument text and classifies it: a trailing ";" goes, a
+  // double-quoted text becomes "text", a leading "*" makes a pointer, a name ending in ")"
+  // becomes a "functioncall" whose arguments are added as children, anything else an
+  // "identifier".
+  void setName(const vqString& string);
+  // Splits a parenthesised argument list, "(" to its matching ")", into one new child variable
+  // per argument, each classified by setName. Sets an empty type to "functioncall". A text
+  // that ends before its ")" is scanned to its end and no further.
+  void parseArguments(const vqString& token);
+  // Takes the declared type from token, using lastToken to tell "const" references and a
+  // detached "*".
+  void parseType(const vqString& token, const vqString& lastToken);
+
+  // The variable as one line of source-like text.
+  vqString print() override;
+
+  vqString name;
+  vqString type;
+  int style;
+};
+
+#endif  // KRO_KROVARIABLE_H_
