@@ -1,0 +1,91 @@
+// kroDocument is the document of one C++ source file. analyze() reads the file's tokens once
+// and builds a tree of code objects (functions, comments, statements, variables), four flat
+// lists that borrow the same objects in the order they were found, and a tag table of
+// documentation texts (author, description, revision, category, file name, directory, base
+// class). Afterwards the document writes its class page (report), answers tag queries and can
+// dump its lists as plain text.
+//
+// The document owns its tree and its tag table; the lists never own. Data members are
+// protected so that a derived document (the message tool's) can read and extend them.
+
+#ifndef KRO_KRODOCUMENT_H_
+#define KRO_KRODOCUMENT_H_
+
+#include <fstream>
+#include <map>
+#include <set>
+#include <vector>
+
+#include "kroComment.h"
+#include "kroFunction.h"
+#include "kroObject.h"
+#include "kroStatement.h"
+#include "kroVariable.h"
+#include "vqString.h"
+
+class kroDocument {
+ public:
+  kroDocument();
+  virtual ~kroDocument();
+
+  kroDocument(const kroDocument&) = delete;
+  kroDocument& operator=(const kroDocument&) = delete;
+
+  // Name of the class-page template; the project driver sets it before analyze().
+  void setTemplate(const vqString& file);
+
+  // Reads the source file at path file and fills the tree, the lists and the tag table.
+  // Called once per document. A file that cannot be opened is reported on standard error and
+  // leaves an empty tree. file normally holds at least one "/".
+  void analyze(const vqString& file);
+
+  // The text of tag tagName (names ignore case). An absent name gets an empty entry, which is
+  // returned; the reference stays valid as long as the document.
+  const vqString& getTag(const vqString& tagName);
+
+  // Writes the class page, named after the "filename" tag, from the class-page template.
+  virtual void report();
+  // The header: the comments that precede everything else at file level.
+  void printHeaderHTML(std::ofstream& fout);
+  // The listing of object's children as indented pseudo-code, recursively.
+  void printHTML(kroObject* object, std::ofstream& fout);
+  // The numbered outline of the comments inside functions, with level as number prefix.
+  void printCommentsHTML(kroObject* object, const vqString& level, std::ofstream& fout);
+
+  // Plain-text dumps of the four lists on standard output; print() writes all four.
+  void print();
+  void printVariables();
+  void printFunctions();
+  void printStatements();
+  void printComments();
+
+  // True when something this document was asked to do failed: the source file could not be
+  // opened, the page template was not found, or the page could not be written. The run goes
+  // on; the programs use it for their exit status.
+  bool failed() const { return failed_; }
+
+ protected:
+  // Appends variable and then, depth first, all its descendants to `variables`.
+  void addVariable(kroVariable* variable);
+  // The call whose argument is an earlier use of variable's name, or null.
+  kroVariable* getFunctionCall(kroVariable* variable);
+  // Reads at most one documentation tag from a file-level comment into tagData.
+  void findTag(kroComment* comment);
+  // Replaces the &name; placeholders of one template line by their tag texts, and && by &.
+  void replaceTags(vqString& data);
+
+  vqString templateFile;
+  kroObject* root;
+  kroObject* currObject;
+  std::vector<kroVariable*> variables;
+  std::vector<kroFunction*> functions;
+  std::vector<kroStatement*> statements;
+  std::vector<kroComment*> comments;
+  std::set<vqString> types;
+  std::set<vqString> tags;
+  std::map<vqString, vqString> tagData;
+  int debug;
+  bool failed_;
+};
+
+#endif  // KRO_KRODOCUMENT_H_
