@@ -16,8 +16,11 @@
 //            which is dropped. A word cannot start with such a byte: next() reports false.
 // The end of input ends any token; what was gathered is delivered.
 //
-// The history is a ring of reused strings, so recording a token costs one copy into an
-// existing buffer rather than a shift of the whole history.
+// Speed: when no character has been given back and characters are not traced, the loops take
+// runs of characters that need no decision (word characters, comment text, plain text inside
+// literals and groups) straight from the line buffer; the result is the same as going through
+// nextChar() one character at a time. The history is a ring of reused strings, so recording a
+// token costs one copy into an existing buffer rather than a shift of the whole history.
 
 #include "kroDocStream.h"
 
@@ -50,7 +53,7 @@ inline char beforeLast(const vqString& token) { return token[token.length() - 2]
 // the piece.
 struct ByteSet {
   bool has[256];
-  ByteSet(bool (*member)(int c)) {  // NOLINT: built from a rule, never converted
+  explicit ByteSet(bool (*member)(int c)) {
     has[0] = false;
     for (int i = 1; i < 256; ++i) has[i] = member(static_cast<signed char>(i));
   }
