@@ -1,0 +1,125 @@
+// kroPageTemplate is the one place where pages are made from page templates. Every page
+// writer (the class page, the project index and revisions pages, the message page) looks its
+// template up and copies it through this class; a writer supplies only what differs: its page
+// and writer names, its meta name, whether it substitutes tags, and what its directives
+// generate.
+//
+// Use:
+//   kroPageTemplate tpl(templateFile);
+//   if (!tpl.open()) { std::cout << "kroDocument: class template not found" << std::endl; return; }
+//   tpl.copy(pageName, "kroDocument", "\"kroDocument\"",
+//            [&](vqString& line) { replaceTags(line); },
+//            [&](const vqString& content, std::ofstream& page) {
+//              if (content.contains("\"print\"")) printHTML(root, page);
+//            });
+//
+// A template is a text file of lines. A line is a directive of a writer when it contains
+// "<meta " and its first three words, counted from the first character that is one of
+// "<meta " ('<', 'm', 'e', 't', 'a' or a space) and split at runs of spaces, are a tag word, a
+// name word that begins with "name=" and contains the writer's meta name, and a content word
+// (all comparisons ignore case). The directive line stays in the page and the writer's HTML
+// follows it.
+//
+// The object owns the open template stream between open() and copy(); the page stream exists
+// only inside copy(). Nothing is kept between two copies: open() again before each.
+
+#ifndef KRO_KROPAGETEMPLATE_H_
+#define KRO_KROPAGETEMPLATE_H_
+
+#include <fstream>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "vqString.h"
+
+#ifndef KRO_TEMPLATE_DIR
+#define KRO_TEMPLATE_DIR "/usr/local/kroScriptor_0.2/"
+#endif
+
+class kroPageTemplate {
+ public:
+  // Called with each template line before it is written; may edit the line in place.
+  typedef std::function<void(vqString& line)> Substitute;
+  // Called for each directive of the writer, right after its line has been written, with the
+  // directive's content word (e.g. «content="print">») and the page; whatever it writes to
+  // page follows the directive line.
+  typedef std::function<void(const vqString& content, std::ofstream& page)> DirectiveHandler;
+
+  // A tag text that holds its own placeholder, directly or through other tags, would make
+  // replaceTags() grow the line forever. One call therefore makes at most kMaxReplacements
+  // tag replacements and never makes a replacement that would take the line past
+  // kMaxLineLength characters; at either bound it stops and leaves the rest of the line as it
+  // stands. Ordinary templates stay far below both.
+  static constexpr int kMaxReplacements = 10000;
+  static constexpr int kMaxLineLength = 1 << 20;
+
+  // templateName is looked up as given (relative names from the working directory), then as
+  // installDir followed by templateName (plain concatenation: installDir ends with "/").
+  explicit kroPageTemplate(const vqString& templateName,
+                           const char* installDir = KRO_TEMPLATE_DIR);
+  ~kroPageTemplate();
+
+  kroPageTemplate(const kroPageTemplate&) = delete;
+  kroPageTemplate& operator=(const kroPageTemplate&) = delete;
+
+  // Looks the template up and opens it. False when it opens in neither place (a directory of
+  // that name does not count); then the writer prints its not-found message and must not
+  // call copy(): no page is created or touched. Calling open() again reopens from the start.
+  bool open();
+  // True between a successful open() and the end of the following copy().
+  bool found() const { return in_.is_open(); }
+  // The path that open() opened: the name itself or the install-directory path.
+  const vqString& path() const { return path_; }
+
+  // Creates pageName (replacing an existing file) and copies the template into it: for each
+  // line, substitute (if not empty) edits it, the line and "\n" are written, and when the line
+  // is a directive of metaName, onDirective (if not empty) writes after it. Every read yields
+  // a line, so a template that ends with a line break gives one empty line more at the end
+  // and an empty template gives a page holding "\n". Lines of any length are copied whole; a
+  // NUL byte ends the text of its line. Closes the template and the page.
+  //
+  // metaName is the text the name word must contain, with its double quotes, e.g.
+  // "\"kroScriptor\""; a name given without quotes gets them added.
+  //
+  // Returns false when the page could not be created or written; the message
+  //   ERROR: <writerName> could not create page '<pageName>'
+  //   <pageName>: <system error description>
+  // has then been written to standard error, once. The copy still runs to the end of the
+  // template and onDirective is still called (with a failed stream) so that what the writer
+  // does besides writing, such as making other pages, is not lost.
+  // Returns false, writing nothing and creating no page, when no template is open.
+  bool copy(const vqString& pageName, const char* writerName, const char* metaName,
+            const Substitute& substitute, const DirectiveHandler& onDirective);
+
+  // True when line is a directive of metaName (quoted as for copy()); then *content, if
+  // content is not null, receives the content word. Writers read that word in one of two
+  // ways: the class and message pages test content.contains("\"print\"") and so on (so
+  // «content="prints">» is not "print"), the project pages compare quotedValue(content).
+  static bool directiveContent(const vqString& line, const char* metaName, vqString* content);
+
+  // The text between the first and the second double quote of content, or from the first
+  // double quote to the end when there is only one: «content="Tools">» gives «Tools». A word
+  // without any double quote gives the empty text.
+  static vqString quotedValue(const vqString& content);
+
+  // Replaces, in place, each «&name;» whose tag text in tags is not empty by that text, and
+  // each «&&» by «&». An «&» without a later «;» takes the name to the end of the line (and
+  // the whole rest of the line is replaced); a lone «&» at the end stays. Looking up a name
+  // creates an empty entry for it. Text inserted from a tag is searched again. Bounded as
+  // described at kMaxReplacements.
+  static void replaceTags(vqString& data, std::map<vqString, vqString>& tags);
+
+ private:
+  // Writes the page error message for pageName with the description of err.
+  static void reportPageError(const char* writerName, const vqString& pageName, int err);
+
+  vqString templateName_;
+  vqString installDir_;
+  vqString path_;
+  std::ifstream in_;
+  std::string readBuf_;  // one template line as read, reused from line to line
+  vqString line_;        // the same line as the writer sees it, reused too
+};
+
+#endif  // KRO_KROPAGETEMPLATE_H_

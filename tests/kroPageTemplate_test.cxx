@@ -1,0 +1,412 @@
+#include "kroPageTemplate.h"
+
+#include <errno.h>
+#include <ftw.h>
+#include <gtest/gtest.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+typedef std::map<vqString, vqString> Tags;
+
+std::string replaced(const std::string& line, Tags& tags) {
+  vqString data(line.c_str());
+  kroPageTemplate::replaceTags(data, tags);
+  return std::string(data.c_str(), data.length());
+}
+
+TEST(kroPageTemplate, ReplaceTagsTable) {
+  struct Row {
+    const char* line;
+    const char* expected;
+  };
+  const Row rows[] = {
+      {"by &author;", "by Ann"},
+      {"&AUTHOR;", "Ann"},
+      {"&author;&author;", "AnnAnn"},
+      {"&description;", "&description;"},  // empty text: placeholder stays
+      {"&nbsp;", "&nbsp;"},
+      {"&lt;b&gt;", "&lt;b&gt;"},
+      {"AT&T", "AT&T"},
+      {"&&author;", "&author;"},
+      {"a && b", "a & b"},
+      {"&&&author;", "&Ann"},
+      {"by &author", "by Ann"},  // no ";": the name runs to the end of the line
+      {"&author x", "&author x"},
+      {"&author. More text", "&author. More text"},
+      {"ends in &", "ends in &"},
+      {"&", "&"},
+      {"&&", "&"},
+      {"", ""},
+      {"no tags here", "no tags here"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.line);
+    Tags tags;
+    tags["author"] = "Ann";
+    tags["description"] = "";
+    EXPECT_EQ(row.expected, replaced(row.line, tags));
+  }
+}
+
+TEST(kroPageTemplate, ReplaceTagsCreatesEmptyEntriesForUnknownNames) {
+  Tags tags;
+  tags["author"] = "Ann";
+  EXPECT_EQ("&nbsp; AT&T", replaced("&nbsp; AT&T", tags));
+  ASSERT_EQ(3u, tags.size());
+  EXPECT_STREQ("", tags["NBSP"].c_str());
+  EXPECT_STREQ("", tags["t"].c_str());
+}
+
+TEST(kroPageTemplate, ReplaceTagsSearchesInsertedText) {
+  Tags tags;
+  tags["author"] = "A && B";
+  tags["owner"] = "by &author;";
+  tags["both"] = "x &owner; and &owner;";
+  tags["lead"] = "&author; wrote";
+  EXPECT_EQ("by A & B", replaced("by &author;", tags));
+  EXPECT_EQ("x by A & B and by A & B", replaced("&both;", tags));
+  // The search resumes one character after the start of the inserted text, so a placeholder
+  // at its very start is not looked at again (this is also why «&author;» as the text of
+  // author is harmless).
+  EXPECT_EQ("&author; wrote", replaced("&lead;", tags));
+}
+
+TEST(kroPageTemplate, ReplaceTagsSelfReferenceIsBounded) {
+  {
+    SCOPED_TRACE("direct self-reference stops at the replacement bound");
+    Tags tags;
+    tags["author"] = "x&author;";
+    std::string expected(kroPageTemplate::kMaxReplacements, 'x');
+    expected += "&author;";
+    EXPECT_EQ(expected, replaced("&author;", tags));
+  }
+  {
+    SCOPED_TRACE("mutual reference stops at the replacement bound");
+    Tags tags;
+    tags["a"] = "x&b;";
+    tags["b"] = "y&a;";
+    std::string expected;
+    for (int i = 0; i < kroPageTemplate::kMaxReplacements / 2; ++i) expected += "xy";
+    expected += "&a;";
+    EXPECT_EQ(expected, replaced("&a;", tags));
+  }
+  {
+    SCOPED_TRACE("a long self-referring text stops at the length bound");
+    std::string text(600000, 'y');
+    Tags tags;
+    tags["author"] = (text + "&author;").c_str();
+    EXPECT_EQ(text + "&author;", replaced("&author;", tags));
+  }
+  {
+    SCOPED_TRACE("a line already past the length bound may still shrink");
+    std::string line(kroPageTemplate::kMaxLineLength + 10, 'z');
+    Tags tags;
+    tags["author"] = "Ann";
+    EXPECT_EQ(line + "Ann", replaced(line + "&author;", tags));
+  }
+}
+
+TEST(kroPageTemplate, DirectiveCheckTable) {
+  struct Row {
+    const char* line;
+    bool isDirective;
+    const char* content;
+  };
+  const Row rows[] = {
+      {"<meta name=\"kroDocument\" content=\"print\">", true, "content=\"print\">"},
+      {"  <meta NAME=\"KRODOCUMENT\" CONTENT=\"PRINT\">", true, "CONTENT=\"PRINT\">"},
+      {"<head><meta name=\"kroDocument\" content=\"print\">", true, "content=\"print\">"},
+      {"<meta   name=\"kroDocument\"   content=\"comments\"> trailing", true,
+       "content=\"comments\">"},
+      {"<meta name=\"kroDocument\" x=\"header\">", true, "x=\"header\">"},
+      {"<meta name=\"kroDocument\" content=\"prints\">", true, "content=\"prints\">"},
+      {"<meta name=\"kroDocument\">", false, ""},
+      {"<meta name=\"kroDocument\" ", false, ""},
+      {"Title <meta name=\"kroDocument\" content=\"print\">", false, ""},
+      {"<meta content=\"print\" name=\"kroDocument\">", false, ""},
+      {"<meta name=\"kroScriptor\" content=\"Tools\">", false, ""},
+      {"<meta name=\"kroDocumentX\" content=\"print\">", false, ""},
+      {"<meta name=kroDocument content=\"print\">", false, ""},
+      {"<meta xname=\"kroDocument\" content=\"print\">", false, ""},
+      {"<meta\tname=\"kroDocument\" content=\"print\">", false, ""},  // no "<meta "
+      {"name=\"kroDocument\" content=\"print\"", false, ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.line);
+    vqString content("unchanged");
+    EXPECT_EQ(row.isDirective,
+              kroPageTemplate::directiveContent(row.line, "\"kroDocument\"", &content));
+    if (row.isDirective) {
+      EXPECT_STREQ(row.content, content.c_str());
+    }
+    // The meta name given without its quotes means the same.
+    EXPECT_EQ(row.isDirective, kroPageTemplate::directiveContent(row.line, "kroDocument", nullptr));
+  }
+
+  // What a class-page writer selects from such content words.
+  vqString content;
+  ASSERT_TRUE(kroPageTemplate::directiveContent(
+      "<meta name=\"kroDocument\" content=\"prints\">", "\"kroDocument\"", &content));
+  EXPECT_FALSE(content.contains("\"print\""));
+  ASSERT_TRUE(kroPageTemplate::directiveContent(
+      "  <meta NAME=\"KRODOCUMENT\" CONTENT=\"PRINT\">", "\"kroDocument\"", &content));
+  EXPECT_TRUE(content.contains("\"print\""));
+}
+
+TEST(kroPageTemplate, QuotedValueTable) {
+  struct Row {
+    const char* content;
+    const char* value;
+  };
+  const Row rows[] = {
+      {"content=\"Tools\">", "Tools"},
+      {"CONTENT=\"Revisions\"/>", "Revisions"},
+      {"content=\"Tools", "Tools"},  // one quote: to the end of the word
+      {"content=\"\">", ""},
+      {"content=Tools>", ""},  // no quote at all: no value
+      {"x=\"a\"b\"", "a"},
+      {"\"", ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.content);
+    EXPECT_STREQ(row.value, kroPageTemplate::quotedValue(row.content).c_str());
+  }
+}
+
+// Runs each test in a fresh temporary working directory with an install directory inside it.
+class kroPageTemplateCopy : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char* cwd = getcwd(nullptr, 0);
+    ASSERT_NE(nullptr, cwd);
+    oldCwd_ = cwd;
+    free(cwd);
+    const char* tmp = getenv("TMPDIR");
+    std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") +
+                          "/kroPageTemplate_XXXXXX";
+    std::vector<char> buf(pattern.begin(), pattern.end());
+    buf.push_back('\0');
+    ASSERT_NE(nullptr, mkdtemp(buf.data()));
+    dir_ = buf.data();
+    ASSERT_EQ(0, chdir(dir_.c_str()));
+    ASSERT_EQ(0, mkdir("install", 0755));
+    installDir_ = dir_ + "/install/";
+  }
+
+  void TearDown() override {
+    ASSERT_EQ(0, chdir(oldCwd_.c_str()));
+    nftw(dir_.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS);
+  }
+
+  static int removeEntry(const char* path, const struct stat*, int, struct FTW*) {
+    return remove(path);
+  }
+
+  static void writeFile(const std::string& name, const std::string& text) {
+    std::ofstream out(name, std::ios::binary | std::ios::trunc);
+    out << text;
+  }
+
+  static std::string readFile(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+
+  static bool exists(const std::string& name) {
+    struct stat st;
+    return stat(name.c_str(), &st) == 0;
+  }
+
+  // Copies t.tpl to page.html as a writer that neither substitutes nor generates.
+  static bool plainCopy(kroPageTemplate* tpl, const char* page = "page.html") {
+    return tpl->copy(page, "kroDocument", "\"kroDocument\"", nullptr, nullptr);
+  }
+
+  std::string oldCwd_;
+  std::string dir_;
+  std::string installDir_;
+};
+
+TEST_F(kroPageTemplateCopy, EveryReadYieldsALine) {
+  const std::string line255(255, 'a');
+  const std::string line100k(100000, 'b');
+  struct Row {
+    const char* name;
+    std::string tpl;
+    std::string page;
+  };
+  const Row rows[] = {
+      {"final line break gives one empty line more", "<html>\n</html>\n", "<html>\n</html>\n\n"},
+      {"no final line break", "<html>\n</html>", "<html>\n</html>\n"},
+      {"empty template", "", "\n"},
+      {"only a line break", "\n", "\n\n"},
+      {"empty lines inside", "a\n\n\nb", "a\n\n\nb\n"},
+      {"255 characters", line255 + "\nend\n", line255 + "\nend\n\n"},
+      {"100000 characters", "x\n" + line100k, "x\n" + line100k + "\n"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    writeFile("t.tpl", row.tpl);
+    writeFile("page.html", "stale page text that is longer than most of the new pages\n");
+    kroPageTemplate tpl("t.tpl", installDir_.c_str());
+    ASSERT_TRUE(tpl.open());
+    EXPECT_TRUE(plainCopy(&tpl));
+    EXPECT_FALSE(tpl.found());  // the copy closed the template
+    EXPECT_EQ(row.page, readFile("page.html"));
+  }
+}
+
+TEST_F(kroPageTemplateCopy, DirectiveOutputFollowsItsLine) {
+  writeFile("t.tpl",
+            "<head><title>&filename;</title>\n"
+            "<meta name=\"kroDocument\" content=\"print\">\n"
+            "by &author; && co\n"
+            "Title <meta name=\"kroDocument\" content=\"print\">\n"
+            "&meta;\n"
+            "  <META NAME=\"KROSCRIPTOR\" CONTENT=\"Tools\">\n"
+            "</html>");
+  Tags tags;
+  tags["filename"] = "a";
+  tags["author"] = "Ann";
+  tags["meta"] = "<meta name=\"kroDocument\" content=\"comments\">";
+  std::vector<std::string> seen;
+  auto generate = [&](const vqString& content, std::ofstream& page) {
+    seen.push_back(content.c_str());
+    page << "[" << kroPageTemplate::quotedValue(content) << "]\n";
+  };
+
+  {
+    SCOPED_TRACE("substituting writer: the check sees the line after substitution");
+    kroPageTemplate tpl("t.tpl", installDir_.c_str());
+    ASSERT_TRUE(tpl.open());
+    EXPECT_TRUE(tpl.copy("a.html", "kroDocument", "\"kroDocument\"",
+                         [&](vqString& line) { kroPageTemplate::replaceTags(line, tags); },
+                         generate));
+    EXPECT_EQ(
+        "<head><title>a</title>\n"
+        "<meta name=\"kroDocument\" content=\"print\">\n"
+        "[print]\n"
+        "by Ann & co\n"
+        "Title <meta name=\"kroDocument\" content=\"print\">\n"
+        "<meta name=\"kroDocument\" content=\"comments\">\n"
+        "[comments]\n"
+        "  <META NAME=\"KROSCRIPTOR\" CONTENT=\"Tools\">\n"
+        "</html>\n",
+        readFile("a.html"));
+    EXPECT_EQ((std::vector<std::string>{"content=\"print\">", "content=\"comments\">"}), seen);
+  }
+  {
+    SCOPED_TRACE("non-substituting writer with another meta name");
+    seen.clear();
+    kroPageTemplate tpl("t.tpl", installDir_.c_str());
+    ASSERT_TRUE(tpl.open());
+    EXPECT_TRUE(tpl.copy("kroIndex.html", "kroScriptor", "\"kroScriptor\"", nullptr, generate));
+    EXPECT_EQ(
+        "<head><title>&filename;</title>\n"
+        "<meta name=\"kroDocument\" content=\"print\">\n"
+        "by &author; && co\n"
+        "Title <meta name=\"kroDocument\" content=\"print\">\n"
+        "&meta;\n"
+        "  <META NAME=\"KROSCRIPTOR\" CONTENT=\"Tools\">\n"
+        "[Tools]\n"
+        "</html>\n",
+        readFile("kroIndex.html"));
+    EXPECT_EQ(std::vector<std::string>{"CONTENT=\"Tools\">"}, seen);
+  }
+}
+
+TEST_F(kroPageTemplateCopy, LookupFallsBackToInstallDirectory) {
+  writeFile(installDir_ + "t.tpl", "installed\n");
+  {
+    SCOPED_TRACE("only in the install directory");
+    kroPageTemplate tpl("t.tpl", installDir_.c_str());
+    ASSERT_TRUE(tpl.open());
+    EXPECT_STREQ((installDir_ + "t.tpl").c_str(), tpl.path().c_str());
+    EXPECT_TRUE(plainCopy(&tpl));
+    EXPECT_EQ("installed\n\n", readFile("page.html"));
+  }
+  {
+    SCOPED_TRACE("a directory of the template's name is skipped");
+    ASSERT_EQ(0, mkdir("t.tpl", 0755));
+    kroPageTemplate tpl("t.tpl", installDir_.c_str());
+    ASSERT_TRUE(tpl.open());
+    EXPECT_STREQ((installDir_ + "t.tpl").c_str(), tpl.path().c_str());
+    ASSERT_EQ(0, rmdir("t.tpl"));
+  }
+  {
+    SCOPED_TRACE("the working directory comes first, and open() may be repeated");
+    writeFile("t.tpl", "local");
+    kroPageTemplate tpl("t.tpl", installDir_.c_str());
+    ASSERT_TRUE(tpl.open());
+    EXPECT_STREQ("t.tpl", tpl.path().c_str());
+    EXPECT_TRUE(plainCopy(&tpl, "one.html"));
+    ASSERT_TRUE(tpl.open());
+    EXPECT_TRUE(plainCopy(&tpl, "two.html"));
+    EXPECT_EQ("local\n", readFile("one.html"));
+    EXPECT_EQ("local\n", readFile("two.html"));
+  }
+}
+
+TEST_F(kroPageTemplateCopy, NotFoundCreatesNoPage) {
+  kroPageTemplate tpl("missing.template", installDir_.c_str());
+  EXPECT_FALSE(tpl.open());
+  EXPECT_FALSE(tpl.found());
+  EXPECT_STREQ("", tpl.path().c_str());
+
+  // A copy without an open template fails and leaves existing pages alone.
+  writeFile("old.html", "old page\n");
+  EXPECT_FALSE(plainCopy(&tpl, "old.html"));
+  EXPECT_FALSE(plainCopy(&tpl, "new.html"));
+  EXPECT_EQ("old page\n", readFile("old.html"));
+  EXPECT_FALSE(exists("new.html"));
+}
+
+TEST_F(kroPageTemplateCopy, PageErrorsAreReported) {
+  struct Row {
+    const char* name;
+    const char* page;
+    const char* writer;
+    int err;
+  };
+  const Row rows[] = {
+      {"a directory in the way", "a.html", "kroDocument", EISDIR},
+      {"a full device", "/dev/full", "kroScriptor", ENOSPC},
+  };
+  writeFile("t.tpl", "<meta name=\"kroDocument\" content=\"print\">\nend\n");
+  ASSERT_EQ(0, mkdir("a.html", 0755));
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    if (row.err == ENOSPC && !exists(row.page)) continue;
+    kroPageTemplate tpl("t.tpl", installDir_.c_str());
+    ASSERT_TRUE(tpl.open());
+    int calls = 0;
+    testing::internal::CaptureStderr();
+    bool ok = tpl.copy(row.page, row.writer, "kroDocument", nullptr,
+                       [&](const vqString&, std::ofstream& page) {
+                         ++calls;
+                         page << "generated\n";
+                       });
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(ok);
+    // The directive still ran: a writer's other work does not depend on its page.
+    EXPECT_EQ(1, calls);
+    EXPECT_EQ(std::string("ERROR: ") + row.writer + " could not create page '" + row.page +
+                  "'\n" + row.page + ": " + strerror(row.err) + "\n",
+              err);
+  }
+}
+
+}  // namespace
