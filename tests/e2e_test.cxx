@@ -116,7 +116,9 @@ TEST_P(ProgramCase, MatchesExpectedPagesAndStreams) {
   EXPECT_EQ(wanted, produced) << "pages written";
   for (const std::string& file : wanted) {
     SCOPED_TRACE(file);
-    if (produced.count(file)) EXPECT_EQ(readFile(expected / file), readFile(work / file));
+    if (produced.count(file)) {
+      EXPECT_EQ(readFile(expected / file), readFile(work / file));
+    }
   }
   fs::remove_all(pattern);
 }
