@@ -7,15 +7,25 @@
 // the final close) and taken right after the stream is seen to fail; a failure that left no
 // errno is described as EIO. Only the first failure of a copy is reported.
 //
-// replaceTags edits the line in place and resumes its search one character after the start
-// of each replacement, so inserted text is searched again; the bounds declared in the header
-// keep a self-referring tag from growing the line forever.
+// replaceTags resumes its search one character after the start of each replacement, so
+// inserted text is searched again. Everything before that point is final, so the result is
+// built front to back in a new buffer while the text still to be searched is a stack of
+// pieces (the rest of the line, and the rest of each inserted text on top of it). Each
+// character is examined a bounded number of times, so the work is linear in the size of the
+// result, however many placeholders a long line holds; editing the line in place would move
+// its whole tail at every replacement. The bounds declared in the header keep a
+// self-referring tag from growing the line forever.
 
 #include "kroPageTemplate.h"
 
 #include <errno.h>
 #include <stdio.h>
+#include <string.h>
 #include <sys/stat.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -131,30 +141,158 @@ vqString kroPageTemplate::quotedValue(const vqString& content) {
   return value;
 }
 
+namespace {
+
+// The text still to be searched by replaceTags: a stack of pieces, the top one first. The
+// bottom piece is the rest of the line as written; each piece above it is the rest of a tag
+// text inserted into the line (which is searched again), in front of what lay after its
+// placeholder. Pieces point into the line's copy and into the tag table, which do not change
+// during the call.
+class PendingText {
+ public:
+  struct Piece {
+    const char* text;
+    int pos;
+    int end;
+    bool inserted;
+  };
+
+  explicit PendingText(const std::string& line) : length_(static_cast<long long>(line.size())) {
+    pieces_.push_back({line.data(), 0, static_cast<int>(line.size()), false});
+  }
+
+  bool empty() const { return length_ == 0; }
+  // Characters left in all pieces together.
+  long long length() const { return length_; }
+  // Whether the next character comes from inserted tag text.
+  bool inInserted() const { return pieces_.back().inserted; }
+
+  // The character n places ahead (0: the next one), or -1 past the end.
+  int peek(int n) const {
+    for (auto it = pieces_.rbegin(); it != pieces_.rend(); ++it) {
+      int left = it->end - it->pos;
+      if (n < left) return static_cast<unsigned char>(it->text[it->pos + n]);
+      n -= left;
+    }
+    return -1;
+  }
+
+  // Moves the characters before the next "&" of the top piece to out; false when the top
+  // piece holds no "&" (it is then moved whole and dropped).
+  bool moveToAmpersand(std::string& out) {
+    Piece& top = pieces_.back();
+    const char* from = top.text + top.pos;
+    const char* amp = static_cast<const char*>(memchr(from, '&', top.end - top.pos));
+    int n = amp ? static_cast<int>(amp - from) : top.end - top.pos;
+    out.append(from, n);
+    top.pos += n;
+    length_ -= n;
+    if (amp == nullptr) drop();
+    return amp != nullptr;
+  }
+
+  // Drops n characters.
+  void skip(int n) {
+    while (n > 0) {
+      Piece& top = pieces_.back();
+      int take = std::min(n, top.end - top.pos);
+      top.pos += take;
+      length_ -= take;
+      n -= take;
+      if (top.pos == top.end) drop();
+    }
+  }
+
+  // Moves the remaining inserted text to out unsearched, down to the line's own text.
+  void moveInserted(std::string& out) {
+    while (!pieces_.empty() && pieces_.back().inserted) {
+      Piece& top = pieces_.back();
+      out.append(top.text + top.pos, top.end - top.pos);
+      length_ -= top.end - top.pos;
+      drop();
+    }
+  }
+
+  void insert(const vqString& text, int from) {
+    if (from >= text.length()) return;
+    pieces_.push_back({text.data(), from, text.length(), true});
+    length_ += text.length() - from;
+  }
+
+ private:
+  void drop() {
+    pieces_.pop_back();
+    // An empty piece never stays on top, so peek() and moveToAmpersand() see text.
+    while (!pieces_.empty() && pieces_.back().pos == pieces_.back().end) pieces_.pop_back();
+  }
+
+  std::vector<Piece> pieces_;
+  long long length_;
+};
+
+}  // namespace
+
 void kroPageTemplate::replaceTags(vqString& data, std::map<vqString, vqString>& tags) {
+  if (data.find('&', 0) == vqString::npos) return;
+  const std::string line(data.data(), data.length());
+  PendingText rest(line);
+  std::string out;
+  out.reserve(line.size());
   int replacements = 0;
-  vqString name;
-  int amphPos = data.find('&', 0);
-  while (amphPos != vqString::npos && amphPos != data.length() - 1) {
-    if (data[amphPos + 1] == '&') {
-      data.erase(amphPos + 1, 1);
-    } else {
-      int end = data.find(';', amphPos);
-      int nameEnd = end == vqString::npos ? data.length() : end;
-      name.assign(data, amphPos + 1, nameEnd - amphPos - 1);
-      const vqString& tagString = tags[name];
-      if (tagString.length() > 0) {
-        int removed = (end == vqString::npos ? data.length() : end + 1) - amphPos;
-        long long newLength =
-            static_cast<long long>(data.length()) - removed + tagString.length();
-        bool tooLong = newLength > kMaxLineLength && newLength > data.length();
-        if (replacements >= kMaxReplacements || tooLong) break;
-        data.replace(amphPos, removed, tagString);
+  std::string name;
+  while (!rest.empty()) {
+    if (!rest.moveToAmpersand(out)) continue;
+    // At an "&". Alone at the very end it stays; "&&" becomes "&".
+    const int next = rest.peek(1);
+    if (next == -1 || next == '&') {
+      out.push_back('&');
+      rest.skip(next == -1 ? 1 : 2);
+      continue;
+    }
+    // The name runs to the first ";" or to the end of the text; a name longer than
+    // kMaxNameLength is not looked for at all.
+    name.clear();
+    int n = 1;
+    int c;
+    while ((c = rest.peek(n)) != -1 && c != ';' && n <= kMaxNameLength) {
+      name.push_back(static_cast<char>(c));
+      ++n;
+    }
+    const bool hasSemicolon = c == ';';
+    const vqString* text = nullptr;
+    if (c == -1 || hasSemicolon) {
+      vqString key(name.c_str());
+      text = &tags[key];
+    }
+    if (text != nullptr && text->length() > 0) {
+      const int removed = n + (hasSemicolon ? 1 : 0);
+      const long long newLength =
+          static_cast<long long>(out.size()) + rest.length() - removed + text->length();
+      const long long oldLength = static_cast<long long>(out.size()) + rest.length();
+      const bool grows = newLength > oldLength;
+      const bool allowed =
+          rest.inInserted()
+              ? replacements < kMaxReplacements && !(grows && newLength > kMaxLineLength)
+              : !(grows && newLength > kMaxExpandedLength);
+      if (allowed) {
+        // The inserted text is searched again from its second character on.
+        rest.skip(removed);
+        out.push_back((*text)[0]);
+        rest.insert(*text, 1);
         ++replacements;
+        continue;
+      }
+      if (rest.inInserted()) {
+        // A bound is reached inside text that came from tags: the rest of that text stays
+        // as it stands, and the search goes on in the line's own text.
+        rest.moveInserted(out);
+        continue;
       }
     }
-    amphPos = data.find('&', amphPos + 1);
+    out.push_back('&');
+    rest.skip(1);
   }
+  data = out.c_str();
 }
 
 void kroPageTemplate::reportPageError(const char* writerName, const vqString& pageName, int err) {

@@ -47,12 +47,20 @@ class kroPageTemplate {
   typedef std::function<void(const vqString& content, std::ofstream& page)> DirectiveHandler;
 
   // A tag text that holds its own placeholder, directly or through other tags, would make
-  // replaceTags() grow the line forever. One call therefore makes at most kMaxReplacements
-  // tag replacements and never makes a replacement that would take the line past
-  // kMaxLineLength characters; at either bound it stops and leaves the rest of the line as it
-  // stands. Ordinary templates stay far below both.
+  // replaceTags() grow the line forever, since text inserted from a tag is searched again.
+  // One call therefore makes at most kMaxReplacements tag replacements inside inserted text,
+  // and none there that would take the line past kMaxLineLength characters; at either bound
+  // the rest of that inserted text stays as it stands and the search goes on in the line's
+  // own text. Placeholders written in the line itself are always replaced, however long
+  // their texts, up to a line of kMaxExpandedLength characters. Ordinary templates stay far
+  // below all three.
   static constexpr int kMaxReplacements = 10000;
   static constexpr int kMaxLineLength = 1 << 20;
+  static constexpr int kMaxExpandedLength = 1 << 30;
+  // A placeholder name longer than this is not looked up (no tag has one, and none is
+  // created for it): a line without ";" would otherwise give one name per "&", each running
+  // to the end of the line.
+  static constexpr int kMaxNameLength = 255;
 
   // templateName is looked up as given (relative names from the working directory), then as
   // installDir followed by templateName (plain concatenation: installDir ends with "/").
@@ -107,7 +115,7 @@ class kroPageTemplate {
   // each «&&» by «&». An «&» without a later «;» takes the name to the end of the line (and
   // the whole rest of the line is replaced); a lone «&» at the end stays. Looking up a name
   // creates an empty entry for it. Text inserted from a tag is searched again. Bounded as
-  // described at kMaxReplacements.
+  // described at kMaxReplacements; the time taken is linear in the length of the result.
   static void replaceTags(vqString& data, std::map<vqString, vqString>& tags);
 
  private:

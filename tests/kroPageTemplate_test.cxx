@@ -117,6 +117,54 @@ TEST(kroPageTemplate, ReplaceTagsSelfReferenceIsBounded) {
   }
 }
 
+// Lines far longer than any template line, as generated or hostile templates and tag texts
+// give them. Each case finishes only if replacing costs no more than the length of the result
+// (moving the rest of the line at every replacement would take hours here).
+TEST(kroPageTemplate, ReplaceTagsOnHugeLines) {
+  {
+    SCOPED_TRACE("many placeholders in one line");
+    Tags tags;
+    tags["author"] = "Ann";
+    std::string line, expected;
+    for (int i = 0; i < 200000; ++i) {
+      line += "&author; ";
+      expected += "Ann ";
+    }
+    const std::string result = replaced(line, tags);
+    EXPECT_TRUE(expected == result) << "got " << result.size() << " characters";
+  }
+  {
+    SCOPED_TRACE("a tag text longer than the bound for inserted text, written in the line");
+    std::string text(3 * kroPageTemplate::kMaxLineLength, 'd');
+    Tags tags;
+    tags["description"] = text.c_str();
+    const std::string result = replaced("<p>&description;</p>", tags);
+    EXPECT_TRUE("<p>" + text + "</p>" == result) << result.substr(0, 40);
+  }
+  {
+    SCOPED_TRACE("names without a ';' run to the end of the line and are not stored");
+    std::string line;
+    for (int i = 0; i < 50000; ++i) line += "&x ";
+    Tags tags;
+    tags["author"] = "Ann";
+    EXPECT_TRUE(line == replaced(line, tags));
+    for (const auto& entry : tags) {
+      EXPECT_LE(entry.first.length(), kroPageTemplate::kMaxNameLength);
+    }
+  }
+}
+
+// A bound reached inside text that came from a tag stops only the search of that text: the
+// placeholders written later in the line are still replaced.
+TEST(kroPageTemplate, ReplaceTagsGoesOnAfterABound) {
+  Tags tags;
+  tags["self"] = "x&self;";
+  tags["author"] = "Ann";
+  std::string expected(kroPageTemplate::kMaxReplacements, 'x');
+  expected += "&self; by Ann";
+  EXPECT_EQ(expected, replaced("&self; by &author;", tags));
+}
+
 TEST(kroPageTemplate, DirectiveCheckTable) {
   struct Row {
     const char* line;
