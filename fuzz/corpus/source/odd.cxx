@@ -1,0 +1,4 @@
+x=')'; Foo:: ::open std::
+ÿþ bytes	cr
+}}} {
+// see Foo::bar

@@ -1,0 +1,4 @@
+int A::f(int n) {
+  if (n) { g(n, "s"); }
+  // note
+}

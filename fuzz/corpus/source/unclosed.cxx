@@ -1,0 +1,4 @@
+/* open comment
+int A::f() {
+  s = "open literal
+  g((( 

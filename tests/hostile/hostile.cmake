@@ -1,0 +1,17 @@
+# Included by tests/CMakeLists.txt: the hostile-input suite (run.sh) against the built
+# programs, with its input generator. The sanitizer build runs it with smaller single tokens
+# (see run.sh).
+add_executable(hostile_gen ${CMAKE_CURRENT_LIST_DIR}/hostile_gen.cxx)
+# Beside the programs, where run.sh looks for it.
+set_target_properties(hostile_gen PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+if(TARGET kroscribe)
+  if(KRO_SANITIZE)
+    set(hostile_mode sanitizer)
+  else()
+    set(hostile_mode release)
+  endif()
+  add_test(NAME hostile
+           COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/run.sh $<TARGET_FILE_DIR:kroscribe>
+                   ${CMAKE_SOURCE_DIR}/templates ${hostile_mode})
+  set_tests_properties(hostile PROPERTIES TIMEOUT 1800)
+endif()
