@@ -1,0 +1,121 @@
+// parseConditionals scans the condition once, left to right, with no recursion. Each
+// conditional collects characters until "&&", "||" or ";" outside quotes, or until the ")"
+// that closes the condition. Parentheses are counted only to know where the condition ends;
+// an operator character ("=", "!", "<", ">" except in "->") outside quotes moves what was
+// collected into the left side and starts the right side. A "(" that opens a conditional's
+// text starts a group: the group's own parentheses, and anything past its closing ")" at the
+// lower depth, are not collected, so "((a == b))" compares a with b. Spaces are never
+// collected, not even inside quotes.
+//
+// Every read is bounded by the length of the token: a condition that never closes (unbalanced
+// quotes or parentheses, a trailing backslash) ends at the end of the text, and the unfinished
+// conditional keeps what it collected, as if the text had closed there.
+
+#include "kroStatement.h"
+
+#include "kroTrace.h"
+
+namespace {
+
+const char kNewCharacter[] = "kroStatement: new character: ";
+const char kNewConditional[] = "kroStatement: creating new conditional: ";
+
+}  // namespace
+
+kroStatement::kroStatement() { setObjectType("statement"); }
+
+kroStatement::~kroStatement() {
+  for (kroConditional* c : args) delete c;
+  args.clear();
+}
+
+void kroStatement::parseConditionals(const vqString& token) {
+  const int length = token.length();
+  const bool traceChars = debug > 4;
+  int i = 1;  // position 0 holds the opening parenthesis
+  for (;;) {
+    while (i < length && (token[i] == ' ' || token[i] == '\t')) ++i;
+    if (i >= length || token[i] == ')') return;
+
+    kroConditional* cond = new kroConditional;
+    args.push_back(cond);
+    vqString collected;
+    int depth = 0;
+    int groupDepth = 0;
+    bool dquote = false;
+    bool squote = false;
+
+    while (i < length && (depth > 0 || dquote || squote || token[i] != ')')) {
+      char c = token[i];
+      if (c == '\\') {
+        // The escaped character that follows skips the quote and parenthesis rules.
+        if (dquote || squote) collected.append(c);
+        if (traceChars) kroTrace::lineChar(kNewCharacter, c);
+        if (++i >= length) break;
+        c = token[i];
+      } else if (c == '"' && !squote && token[i - 1] != '\\') {
+        dquote = !dquote;
+      } else if (c == '\'' && !dquote) {
+        squote = !squote;
+      } else if (c == '(' && !dquote && !squote) {
+        ++depth;
+      } else if (c == ')' && !dquote && !squote) {
+        --depth;
+      }
+
+      if (!dquote && !squote &&
+          (c == '=' || c == '!' || c == '<' || (c == '>' && token[i - 1] != '-'))) {
+        cond->first.setName(collected);
+        collected.clear();
+        cond->test.append(c);
+        if (i + 1 < length && token[i + 1] == '=') {
+          if (traceChars) kroTrace::lineChar(kNewCharacter, c);
+          ++i;
+          c = '=';
+          cond->test.append(c);
+        }
+      } else if (c == '(' && collected.length() == 0) {
+        groupDepth = depth;
+      } else if (c != ' ' && depth >= groupDepth) {
+        collected.append(c);
+      }
+
+      if (traceChars) kroTrace::lineChar(kNewCharacter, c);
+      ++i;
+      if (i < length && !dquote && !squote &&
+          (token[i] == '&' || token[i] == '|' || token[i] == ';'))
+        break;
+    }
+
+    if (cond->test.length() == 0)
+      cond->first.setName(collected);
+    else
+      cond->second.setName(collected);
+
+    const char next = i < length ? token[i] : '\0';
+    if (next == '|') {
+      cond->style = 1;
+      i += 2;
+    } else if (next == '&') {
+      cond->style = 2;
+      i += 2;
+    } else if (next == ';') {
+      cond->style = 3;
+      i += 1;
+    } else {
+      cond->style = 0;
+    }
+
+    if (debug > 1) kroTrace::line(kNewConditional, cond->print());
+  }
+}
+
+vqString kroStatement::print() {
+  vqString s = name;
+  if (!args.empty()) {
+    s += " (";
+    for (kroConditional* c : args) s += c->print();
+    s += ")";
+  }
+  return s;
+}
