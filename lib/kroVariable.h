@@ -29,7 +29,8 @@ class kroVariable : public kroObject {
   void setName(const vqString& string);
   // Splits a parenthesised argument list, "(" to its matching ")", into one new child variable
   // per argument, each classified by setName. Sets an empty type to "functioncall". A text
-  // that ends before its ")" is scanned to its end and no further.
+  // that ends before its ")" is scanned to its end and no further; the argument cut off there
+  // is still added, made from what was collected of it.
   void parseArguments(const vqString& token);
   // Takes the declared type from token, using lastToken to tell "const" references and a
   // detached "*".
@@ -41,6 +42,10 @@ class kroVariable : public kroObject {
   vqString name;
   vqString type;
   int style;
+
+ private:
+  // Reads an argument list and all lists nested in it with an explicit stack.
+  class ListParser;
 };
 
 #endif  // KRO_KROVARIABLE_H_
