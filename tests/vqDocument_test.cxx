@@ -548,6 +548,28 @@ TEST_F(VqDocumentTest, TracesPage) {
   }
 }
 
+// Sources can nest blocks and calls to any depth; the walks must not run out of stack.
+TEST_F(VqDocumentTest, DeepTreesAreWalked) {
+  const int depth = 100000;
+  std::string source = "void Node::message(vqNetMessage& msg)\n{\nif (msg == \"deep\") {\n";
+  for (int i = 0; i < depth; ++i) source += "if (x) {\n";
+  source += "v = msg.floatArg();\neventOccurred(\"e\");\ndebugFlag(\"d\", 0);\nw = ";
+  for (int i = 0; i < depth; ++i) source += "f(";
+  source += "msg.boolArg()";
+  source += std::string(depth, ')') + ";\n" + std::string(depth + 2, '}') + "\n";
+  std::string templateText =
+      "<meta name=\"kroDocument\" content=\"messages\">\n"
+      "<meta name=\"kroDocument\" content=\"events\">\n"
+      "<meta name=\"kroDocument\" content=\"debugs\">";
+  EXPECT_EQ("<meta name=\"kroDocument\" content=\"messages\">\n" + heading("Messages") +
+                row("deep", "float, bool", nullptr) + kEnd +
+                "<meta name=\"kroDocument\" content=\"events\">\n" + heading("Events") +
+                row("e", "", nullptr) + kEnd +
+                "<meta name=\"kroDocument\" content=\"debugs\">\n" + heading("Debugs") +
+                debugRow("d", nullptr) + kEnd,
+            page(templateText, source));
+}
+
 TEST_F(VqDocumentTest, MissingTemplateFails) {
   vqDocument document;
   analyze(document, handler("debugFlag(\"f\", 0);"));
@@ -563,7 +585,9 @@ TEST_F(VqDocumentTest, UnwritablePageFails) {
   ASSERT_EQ(0, mkdir("node.html", 0755));  // a directory cannot be opened as the page
   vqDocument document;
   analyze(document, handler(""));
+  ::testing::internal::CaptureStderr();
   document.report();
+  EXPECT_NE(std::string::npos, ::testing::internal::GetCapturedStderr().find("node.html"));
   EXPECT_TRUE(document.failed());
 }
 

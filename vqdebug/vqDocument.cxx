@@ -13,11 +13,16 @@
 // (addNetMessage, addNetMessageMap, dontSaveNetMessage) give each message's declared
 // arguments, and each "==" test of the handler's message parameter gives a row, described
 // from the handler code when that reads anything and from the registrations otherwise.
+//
+// The analysis makes trees of any depth (nested blocks, calls nested in one argument list),
+// so getMessageType and the section walks keep their own stacks instead of recursing.
 
 #include "vqDocument.h"
 
 #include <cstdio>
+#include <deque>
 #include <map>
+#include <vector>
 
 #include "kroComment.h"
 #include "kroPageTemplate.h"
@@ -117,6 +122,67 @@ vqString argumentWords(const vqString& text) {
   return out;
 }
 
+// Calls visit(parent, i) for the i-th child of parent, for every object below top, each
+// after everything below it: the rows of a subtree come before the row of its own root. The
+// walk keeps its own stack, so trees of any depth are walked.
+template <typename Visit>
+void visitAfterSubtrees(kroObject* top, Visit visit) {
+  struct Level {
+    kroObject* object;
+    int next;
+  };
+  std::vector<Level> stack{{top, 0}};
+  while (!stack.empty()) {
+    Level& level = stack.back();
+    if (level.next < level.object->numChildren()) {
+      kroObject* child = level.object->child(level.next++);
+      stack.push_back({child, 0});
+      continue;
+    }
+    stack.pop_back();
+    if (!stack.empty()) visit(stack.back().object, stack.back().next - 1);
+  }
+}
+
+// The argument type that a read of the message parameter names, or the empty text for any
+// other variable.
+vqString readWord(kroVariable* variable, const vqString& message) {
+  if (variable->type != "functioncall" || !variable->name.beginsWith(message)) return "";
+  const vqString& name = variable->name;
+  if (name.contains(".boolArg")) return "bool";
+  if (name.contains(".intArg")) return "integer";
+  if (name.contains(".floatArg")) return "float";
+  if (name.contains(".stringArg")) return "string";
+  if (name.contains(".getVec2Args")) return "two floats";
+  if (name.contains(".getVec3Args")) return "three floats";
+  if (name.contains(".getVec4Args")) return "four floats";
+  return "";
+}
+
+// The state of getMessageType at one level of the tree: the walk over one object's children
+// with the description built so far, and what is pending for the child being described below.
+struct DescribeFrame {
+  explicit DescribeFrame(kroObject* o) : object(o) {}
+
+  kroObject* object;
+  int next = 0;
+  vqString string;  // the description so far, with numStrings items
+  int numStrings = 0;
+  vqString statementString;  // the pending group of alternatives
+  int numStatements = 0;
+  bool grouped = false;
+  bool optional = false;
+
+  enum Pending { kNone, kLoop, kStatement, kVariable };
+  Pending pending = kNone;
+  kroObject* child = nullptr;
+  vqString statementOptions;
+  int numStatementOptions = 0;
+  vqString statementArgs;
+  int numStatementArgs = 0;
+  vqString variableString;
+};
+
 }  // namespace
 
 vqDocument::vqDocument() : tableBegin(false), debugEntry(0) {
@@ -166,57 +232,142 @@ void vqDocument::addSubstring(vqString& string, const vqString& substring, int c
 }
 
 vqString vqDocument::getMessageType(kroObject* object, const vqString& message) {
-  ++debugEntry;
-  debugPrint("vqDocument:  getMessageType[enter]", object->print(), 2, 0);
-
-  vqString string;
-  int numStrings = 0;
-  vqString statementString;
-  int numStatements = 0;
-  bool grouped = false;
-  bool optional = false;
-  // Writes the pending group of alternatives into the result.
-  auto flush = [&]() {
-    addSubstring(string, statementString, numStrings, grouped, optional);
-    statementString.clear();
-    numStatements = 0;
-    grouped = false;
-    optional = false;
+  // One frame per level of the walk; a child that needs its own description pushes a frame,
+  // and the frame's result comes back to the parent as subString.
+  std::deque<DescribeFrame> stack;  // a deque never moves its frames
+  auto enter = [&](kroObject* o) {
+    ++debugEntry;
+    // The printed form is only made when it is traced: it costs a walk of o's arguments.
+    if (debug > 2) debugPrint("vqDocument:  getMessageType[enter]", o->print(), 2, 0);
+    stack.emplace_back(o);
+  };
+  // Writes the pending group of alternatives into the frame's result.
+  auto flush = [&](DescribeFrame& f) {
+    addSubstring(f.string, f.statementString, f.numStrings, f.grouped, f.optional);
+    f.statementString.clear();
+    f.numStatements = 0;
+    f.grouped = false;
+    f.optional = false;
   };
 
-  for (int i = 0; i < object->numChildren(); ++i) {
-    kroObject* child = object->child(i);
+  enter(object);
+  vqString subString;
+  for (;;) {
+    DescribeFrame& f = stack.back();
+    if (f.pending == DescribeFrame::kLoop) {
+      if (subString.length() > 0) {
+        if (f.numStatements > 0) flush(f);
+        ++f.numStrings;
+        if (f.numStrings > 1) f.string.append(", ");
+        f.string.append("multiple ");
+        f.string.append(subString);
+      }
+    } else if (f.pending == DescribeFrame::kStatement) {
+      kroStatement* statement = static_cast<kroStatement*>(f.child);
+      if (f.numStatementOptions > 0 || f.numStatementArgs > 0 || subString.length() > 0) {
+        // The statement is one alternative of the pending group.
+        if (statement->name == "if" && f.numStatements > 0) {
+          if (f.numStatements > 1) f.grouped = true;
+          flush(f);
+        }
+        ++f.numStatements;
+        if (f.numStatements == 1) {
+          ++f.numStrings;
+        } else {
+          f.statementString.append(" | ");
+        }
+        if (f.numStatementOptions > 0) {
+          if (f.numStatementOptions >= 2 &&
+              (f.numStatementArgs >= 1 || subString.length() > 0)) {
+            f.statementString.append("(");
+            f.statementString.append(f.statementOptions);
+            f.statementString.append(")");
+          } else {
+            f.statementString.append(f.statementOptions);
+          }
+          debugPrint("vqDocument:     statement[options]", f.statementString, 3, 0);
+        }
+        if (f.numStatementArgs > 0) {
+          if (f.numStatementOptions > 0) f.statementString.append(", ");
+          f.statementString.append(f.statementArgs);
+          debugPrint("vqDocument:   statement[arguments]", f.statementString, 3, 0);
+        }
+        if (subString.length() > 0) {
+          if (f.numStatementOptions > 0 || f.numStatementArgs > 0) {
+            f.statementString.append(", ");
+          }
+          f.statementString.append(subString);
+          debugPrint("vqDocument:   statement[substring]", f.statementString, 3, 0);
+        }
+        if (f.numStatements > 1 || (f.numStatementOptions > 1 && f.numStatementArgs == 0)) {
+          f.grouped = true;
+        }
+      }
+      // An else branch that reads nothing and reports no error makes the group optional.
+      if (statement->name == "else" && subString.length() == 0) {
+        f.optional = true;
+        for (int c = 0; c < statement->numChildren(); ++c) {
+          kroVariable* call = asVariable(statement->child(c));
+          if (call != nullptr && call->type == "functioncall" &&
+              call->name.beginsWith(message) && call->name.contains(".error")) {
+            f.optional = false;
+          }
+        }
+      }
+    } else if (f.pending == DescribeFrame::kVariable) {
+      if (f.variableString.length() > 0 || subString.length() > 0) {
+        if (f.numStatements > 0) flush(f);
+        ++f.numStrings;
+        if (f.numStrings > 1) f.string.append(", ");
+        f.string.append(f.variableString);
+        if (subString.length() > 0) {
+          if (f.variableString.length() > 0) f.string.append(", ");
+          f.string.append(subString);
+        }
+        debugPrint("vqDocument:         variableString", f.variableString, 3, 0);
+      }
+    }
+    f.pending = DescribeFrame::kNone;
+
+    if (f.next >= f.object->numChildren()) {
+      if (f.numStatements > 0) {
+        addSubstring(f.string, f.statementString, f.numStrings, f.grouped, f.optional);
+      }
+      debugPrint("vqDocument: getMessageType[return]", f.string, 2, 0);
+      --debugEntry;
+      subString = f.string;
+      stack.pop_back();
+      if (stack.empty()) return subString;
+      continue;
+    }
+
+    kroObject* child = f.object->child(f.next++);
+    f.child = child;
     if (child->objectType() == "statement") {
       kroStatement* statement = static_cast<kroStatement*>(child);
       if (statement->name == "for" || statement->name == "while" || statement->name == "do") {
-        vqString subString = getMessageType(child, message);
-        if (subString.length() > 0) {
-          if (numStatements > 0) flush();
-          ++numStrings;
-          if (numStrings > 1) string.append(", ");
-          string.append("multiple ");
-          string.append(subString);
-        }
+        // A loop's own conditions are not examined.
+        f.pending = DescribeFrame::kLoop;
+        enter(child);
         continue;
       }
-
       // Named options: the literals that msg.stringArg is compared with.
-      vqString statementOptions;
-      int numStatementOptions = 0;
+      f.statementOptions.clear();
+      f.numStatementOptions = 0;
       for (kroConditional* condition : statement->args) {
         const vqString& first = condition->first.name;
         if (first.beginsWith(message) && first.contains(".stringArg") &&
             condition->test == "==") {
-          ++numStatementOptions;
-          if (numStatementOptions > 1) statementOptions.append(" | ");
-          statementOptions.append(condition->second.name);
-          debugPrint("vqDocument:             options", statementOptions, 3,
-                     numStatementOptions);
+          ++f.numStatementOptions;
+          if (f.numStatementOptions > 1) f.statementOptions.append(" | ");
+          f.statementOptions.append(condition->second.name);
+          debugPrint("vqDocument:             options", f.statementOptions, 3,
+                     f.numStatementOptions);
         }
       }
       // Vector arguments read in the condition itself.
-      vqString statementArgs;
-      int numStatementArgs = 0;
+      f.statementArgs.clear();
+      f.numStatementArgs = 0;
       for (kroConditional* condition : statement->args) {
         const vqString& first = condition->first.name;
         if (!first.beginsWith(message)) continue;
@@ -229,102 +380,22 @@ vqString vqDocument::getMessageType(kroObject* object, const vqString& message) 
           word = "four floats";
         }
         if (word == nullptr) continue;
-        ++numStatementArgs;
-        if (numStatementArgs > 1) statementArgs.append(", ");
-        statementArgs.append(word);
-        debugPrint("vqDocument:           arguments", statementArgs, 3, numStatementArgs);
+        ++f.numStatementArgs;
+        if (f.numStatementArgs > 1) f.statementArgs.append(", ");
+        f.statementArgs.append(word);
+        debugPrint("vqDocument:           arguments", f.statementArgs, 3, f.numStatementArgs);
       }
-
-      vqString subString = getMessageType(child, message);
-
-      if (numStatementOptions > 0 || numStatementArgs > 0 || subString.length() > 0) {
-        if (statement->name == "if" && numStatements > 0) {
-          if (numStatements > 1) grouped = true;
-          flush();
-        }
-        ++numStatements;
-        if (numStatements == 1) {
-          ++numStrings;
-        } else {
-          statementString.append(" | ");
-        }
-        if (numStatementOptions > 0) {
-          if (numStatementOptions >= 2 && (numStatementArgs >= 1 || subString.length() > 0)) {
-            statementString.append("(");
-            statementString.append(statementOptions);
-            statementString.append(")");
-          } else {
-            statementString.append(statementOptions);
-          }
-          debugPrint("vqDocument:     statement[options]", statementString, 3, 0);
-        }
-        if (numStatementArgs > 0) {
-          if (numStatementOptions > 0) statementString.append(", ");
-          statementString.append(statementArgs);
-          debugPrint("vqDocument:   statement[arguments]", statementString, 3, 0);
-        }
-        if (subString.length() > 0) {
-          if (numStatementOptions > 0 || numStatementArgs > 0) statementString.append(", ");
-          statementString.append(subString);
-          debugPrint("vqDocument:   statement[substring]", statementString, 3, 0);
-        }
-        if (numStatements > 1 || (numStatementOptions > 1 && numStatementArgs == 0)) {
-          grouped = true;
-        }
-      }
-
-      // An else branch that reads nothing and reports no error makes the group optional.
-      if (statement->name == "else" && subString.length() == 0) {
-        optional = true;
-        for (int c = 0; c < statement->numChildren(); ++c) {
-          kroVariable* call = asVariable(statement->child(c));
-          if (call != nullptr && call->type == "functioncall" &&
-              call->name.beginsWith(message) && call->name.contains(".error")) {
-            optional = false;
-          }
-        }
-      }
+      f.pending = DescribeFrame::kStatement;
+      enter(child);
     } else if (child->objectType() == "variable") {
       kroVariable* variable = static_cast<kroVariable*>(child);
-      vqString variableString;
-      if (variable->type == "functioncall" && variable->name.beginsWith(message)) {
-        const vqString& name = variable->name;
-        if (name.contains(".boolArg")) {
-          variableString = "bool";
-        } else if (name.contains(".intArg")) {
-          variableString = "integer";
-        } else if (name.contains(".floatArg")) {
-          variableString = "float";
-        } else if (name.contains(".stringArg")) {
-          variableString = "string";
-        } else if (name.contains(".getVec2Args")) {
-          variableString = "two floats";
-        } else if (name.contains(".getVec3Args")) {
-          variableString = "three floats";
-        } else if (name.contains(".getVec4Args")) {
-          variableString = "four floats";
-        }
-      }
+      f.variableString = readWord(variable, message);
       // Reads nested in the variable: a call as an assigned value or as an argument.
-      vqString subString = getMessageType(child, message);
-      if (variableString.length() > 0 || subString.length() > 0) {
-        if (numStatements > 0) flush();
-        ++numStrings;
-        if (numStrings > 1) string.append(", ");
-        string.append(variableString);
-        if (subString.length() > 0) {
-          if (variableString.length() > 0) string.append(", ");
-          string.append(subString);
-        }
-        debugPrint("vqDocument:         variableString", variableString, 3, 0);
-      }
+      f.pending = DescribeFrame::kVariable;
+      enter(child);
     }
+    // Comments and other kinds of object are passed over.
   }
-  if (numStatements > 0) addSubstring(string, statementString, numStrings, grouped, optional);
-
-  debugPrint("vqDocument: getMessageType[return]", string, 2, 0);
-  --debugEntry;
-  return string;
 }
 
 vqString vqDocument::getString(kroVariable* variable) {
@@ -400,7 +471,7 @@ void vqDocument::printMessagesHTML(std::ofstream& fout) {
     for (int j = 0; j < function->numChildren(); ++j) {
       kroObject* child = function->child(j);
       if (kroVariable* call = registrationCall(child, "addNetMessage", 3)) {
-        debugPrint("vqDocument", call->print(), 2, 0);
+        if (debug > 2) debugPrint("vqDocument", call->print(), 2, 0);
         if (argName(call, 0) != currMessage) {
           if (currMessage.length() > 0) {
             messages[currMessage].args = currArguments;
@@ -428,7 +499,7 @@ void vqDocument::printMessagesHTML(std::ofstream& fout) {
               }
               currOptions.append(argName(map, 1));
               ++numOptions;
-              debugPrint("vqDocument", call->print(), 2, numOptions);
+              if (debug > 2) debugPrint("vqDocument", call->print(), 2, numOptions);
             }
           }
           // The last argument of a message may be left out when it is an integer.
@@ -526,19 +597,16 @@ void vqDocument::printMessagesHTML(std::ofstream& fout) {
 }
 
 void vqDocument::printEventsHTML(kroObject* object, std::ofstream& fout) {
-  for (int i = 0; i < object->numChildren(); ++i) {
-    kroObject* child = object->child(i);
-    printEventsHTML(child, fout);
-    kroVariable* call = registrationCall(child, "eventOccurred", -1);
-    if (call == nullptr || call->numChildren() < 1) continue;
-    debugPrint("vqDocument:", call->print(), 1, 0);
-
-    // A literal is shown as it stands; a string variable as the text it was built up to.
-    auto text = [this](kroVariable* argument) {
-      if (argument->type == "text") return argument->name;
-      vqString built = getString(argument);
-      return built.length() > 0 ? built : argument->name;
-    };
+  // A literal is shown as it stands; a string variable as the text it was built up to.
+  auto text = [this](kroVariable* argument) {
+    if (argument->type == "text") return argument->name;
+    vqString built = getString(argument);
+    return built.length() > 0 ? built : argument->name;
+  };
+  visitAfterSubtrees(object, [&](kroObject* parent, int i) {
+    kroVariable* call = registrationCall(parent->child(i), "eventOccurred", -1);
+    if (call == nullptr || call->numChildren() < 1) return;
+    if (debug > 1) debugPrint("vqDocument:", call->print(), 1, 0);
     vqString name = text(static_cast<kroVariable*>(call->child(0)));
     vqString second;
     if (call->numChildren() > 1) {
@@ -546,38 +614,34 @@ void vqDocument::printEventsHTML(kroObject* object, std::ofstream& fout) {
     }
     vqString commentText;
     printBeginTableHTML("Events", fout);
-    writeRow(fout, name, second, rowComment(object, i, &commentText));
-  }
+    writeRow(fout, name, second, rowComment(parent, i, &commentText));
+  });
 }
 
 void vqDocument::printKeysHTML(kroObject* object, std::ofstream& fout) {
-  for (int i = 0; i < object->numChildren(); ++i) {
-    kroObject* child = object->child(i);
-    printKeysHTML(child, fout);
-    kroVariable* call = registrationCall(child, "addNetKey", 3);
-    if (call == nullptr) continue;
-    debugPrint("vqDocument:", call->print(), 1, 0);
+  visitAfterSubtrees(object, [&](kroObject* parent, int i) {
+    kroVariable* call = registrationCall(parent->child(i), "addNetKey", 3);
+    if (call == nullptr) return;
+    if (debug > 1) debugPrint("vqDocument:", call->print(), 1, 0);
     vqString commentText;
     printBeginTableHTML("Keys", fout);
-    writeRow(fout, argName(call, 0), argName(call, 2), rowComment(object, i, &commentText));
-  }
+    writeRow(fout, argName(call, 0), argName(call, 2), rowComment(parent, i, &commentText));
+  });
 }
 
 void vqDocument::printDebugsHTML(kroObject* object, std::ofstream& fout) {
-  for (int i = 0; i < object->numChildren(); ++i) {
-    kroObject* child = object->child(i);
-    printDebugsHTML(child, fout);
-    kroVariable* call = registrationCall(child, "debugFlag", 2);
-    if (call == nullptr) continue;
-    debugPrint("vqDocument:", call->print(), 1, 0);
+  visitAfterSubtrees(object, [&](kroObject* parent, int i) {
+    kroVariable* call = registrationCall(parent->child(i), "debugFlag", 2);
+    if (call == nullptr) return;
+    if (debug > 1) debugPrint("vqDocument:", call->print(), 1, 0);
     vqString commentText;
     printBeginTableHTML("Debugs", fout);
     fout << "<tr><td align=\"left\" width=\"50%\"><b>";
     writeText(fout, htmlEscape(argName(call, 0)));
     fout << "</b></td>\n";
     writeCommentCell(fout, "<td align=\"left\" width=\"50%\">",
-                     rowComment(object, i, &commentText));
-  }
+                     rowComment(parent, i, &commentText));
+  });
 }
 
 void vqDocument::report() {
