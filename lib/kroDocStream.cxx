@@ -16,8 +16,11 @@
 //            which is dropped. A word cannot start with such a byte: next() reports false.
 // The end of input ends any token; what was gathered is delivered.
 //
-// The history is a ring of reused strings, so recording a token costs one copy into an
-// existing buffer rather than a shift of the whole history.
+// Speed: when no character has been given back and characters are not traced, the loops take
+// runs of characters that need no decision (word characters, comment text, plain text inside
+// literals and groups) straight from the line buffer; the result is the same as going through
+// nextChar() one character at a time. The history is a ring of reused strings, so recording a
+// token costs one copy into an existing buffer rather than a shift of the whole history.
 
 #include "kroDocStream.h"
 
@@ -44,6 +47,26 @@ inline bool isDelimiter(int c) {
 
 // The character before the last one in token, which has at least one character.
 inline char beforeLast(const vqString& token) { return token[token.length() - 2]; }
+
+// A set of bytes that a token loop passes over without any decision: the scanner takes runs
+// of them straight from the line buffer. NUL is never in a set, so a run stops at the end of
+// the piece.
+struct ByteSet {
+  bool has[256];
+  explicit ByteSet(bool (*member)(int c)) {
+    has[0] = false;
+    for (int i = 1; i < 256; ++i) has[i] = member(static_cast<signed char>(i));
+  }
+};
+
+const ByteSet kSpaceRun([](int c) { return isSpace(c); });
+const ByteSet kWordRun([](int c) { return c >= 0 && !isDelimiter(c); });
+const ByteSet kLineCommentRun([](int c) { return c != '\n'; });
+const ByteSet kBlockCommentRun([](int c) { return c != '*' && c != '/'; });
+const ByteSet kLiteralRun([](int c) { return c != '"' && c != '\'' && c != '\\'; });
+const ByteSet kGroupRun([](int c) {
+  return c != '"' && c != '\'' && c != '\\' && c != '(' && c != ')' && c != '\n';
+});
 
 }  // namespace
 
@@ -170,12 +193,29 @@ void kroDocStream::record(const vqString& token) {
   lastToken[historyHead_] = token;
 }
 
+inline bool kroDocStream::direct() const {
+  return debug < 5 && linebufptr_ != nullptr && charStack_.empty();
+}
+
+int kroDocStream::appendRun(vqString& token, const bool* set) {
+  if (!direct()) return 0;
+  const char* p = linebufptr_;
+  while (set[static_cast<unsigned char>(*p)]) token.append(*p++);
+  int n = static_cast<int>(p - linebufptr_);
+  linebufptr_ += n;
+  return n;
+}
+
 bool kroDocStream::readNextToken(vqString& token) {
   token.clear();
   int c;
-  do {
+  for (;;) {
+    if (direct()) {
+      while (kSpaceRun.has[static_cast<unsigned char>(*linebufptr_)]) ++linebufptr_;
+    }
     c = nextChar();
-  } while (isSpace(c));
+    if (!isSpace(c)) break;
+  }
 
   if (c == '{' || c == '}') {
     token.append(static_cast<char>(c));
@@ -184,6 +224,7 @@ bool kroDocStream::readNextToken(vqString& token) {
     int depth = 1;
     bool inString = false, inChar = false, escape = false;
     while (depth > 0) {
+      if (!escape) appendRun(token, kGroupRun.has);
       c = nextChar();
       if (c == kEndOfInput) break;
       if (escape) {
@@ -210,6 +251,7 @@ bool kroDocStream::readNextToken(vqString& token) {
       while (c != quote || escape) {
         escape = false;
         if (c == '\\' && beforeLast(token) != '\\') escape = true;
+        if (!escape) appendRun(token, kLiteralRun.has);
         c = nextChar();
         if (c == kEndOfInput) break;
         token.append(static_cast<char>(c));
@@ -226,6 +268,7 @@ bool kroDocStream::readNextToken(vqString& token) {
         token.append('*');
         int previous = '*';
         for (;;) {
+          if (appendRun(token, kBlockCommentRun.has) > 0) previous = 0;
           c = nextChar();
           if (c == kEndOfInput) break;
           token.append(static_cast<char>(c));
@@ -238,6 +281,7 @@ bool kroDocStream::readNextToken(vqString& token) {
       if (c == '/') {
         token.append('/');
         for (;;) {
+          appendRun(token, kLineCommentRun.has);
           c = nextChar();
           if (c == kEndOfInput || c == '\n') break;
           token.append(static_cast<char>(c));
@@ -252,6 +296,7 @@ bool kroDocStream::readNextToken(vqString& token) {
     }
     while (c >= 0 && !isDelimiter(c)) {
       token.append(static_cast<char>(c));
+      appendRun(token, kWordRun.has);
       c = nextChar();
     }
     if (c >= 0) pushbackChar(c);

@@ -66,6 +66,12 @@ class kroDocStream {
   // The next character as a signed 8-bit value widened to int, or kEndOfInput.
   inline int nextChar();
   void pushbackChar(int c) { charStack_.push_back(c); }
+  // True when characters may be taken straight from linebuf_ in runs: nothing was given back
+  // and no character trace is due.
+  bool direct() const;
+  // Appends to token the run of characters of the current piece that set (256 flags indexed
+  // by byte, false for NUL) contains, and returns its length; 0 unless direct().
+  int appendRun(vqString& token, const bool* set);
   // Reads one token from the file into token and records it in the history.
   bool readNextToken(vqString& token);
   void record(const vqString& token);
