@@ -247,8 +247,7 @@ void kroDocument::analyzeCall(kroDocStream& tokenStream, const vqString& token) 
 void kroDocument::analyzeDeclaration(kroDocStream& tokenStream, const vqString& token) {
   kroVariable* variable = new kroVariable;
   if (debug > 1) {
-    kroTrace::line("kroDocument: creating new variable of type identifier: ",
-                   tokenStream.last(1));
+    kroTrace::line("kroDocument: creating new variable of type identifier: ", tokenStream.last(1));
   }
   variable->setName(token);
   variable->parseType(tokenStream.last(1), tokenStream.last(2));

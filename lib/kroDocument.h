@@ -94,8 +94,7 @@ class kroDocument {
   // read further tokens. token is left as the rule's last token, for the closing ";" check.
   void analyzeDefinition(kroDocStream& tokenStream, vqString& token);
   void analyzeComment(vqString& token);
-  void analyzeStatement(kroDocStream& tokenStream, vqString& token,
-                        kroStatement** beginStatement);
+  void analyzeStatement(kroDocStream& tokenStream, vqString& token, kroStatement** beginStatement);
   void analyzeCall(kroDocStream& tokenStream, const vqString& token);
   void analyzeDeclaration(kroDocStream& tokenStream, const vqString& token);
   void analyzeAssignment(kroDocStream& tokenStream, const vqString& token);

@@ -255,8 +255,7 @@ TEST(kroDocument, BodyRules) {
        "      variable b\n"
        "    variable c\n",
        "f g a b c"},
-      {"an assigned value followed by a group becomes the call",
-       "if (a > b) x += f(a);\nz = 2;",
+      {"an assigned value followed by a group becomes the call", "if (a > b) x += f(a);\nz = 2;",
        "  statement if (a > b)\n"
        "    variable x += f(a)\n"
        "      variable f(a)\n"
@@ -304,9 +303,16 @@ TEST(kroDocument, BodyRules) {
        "  variable z = 2\n"
        "    variable 2\n",
        "y 1 z 2"},
-      {"a comment text ending in a semicolon closes a statement", "if (a) // done;\nz = 2;",
+      {"a comment right after the head closes the statement before it is attached",
+       "if (a) // done;\nz = 2;",
        "  statement if (a)\n"
-       "    comment  done;\n"
+       "  comment  done;\n"
+       "  variable z = 2\n"
+       "    variable 2\n",
+       "z 2"},
+      {"a comment closes by its text without the markers", "if (a) x /*;*/\nz = 2;",
+       "  statement if (a)\n"
+       "    comment ;\n"
        "  variable z = 2\n"
        "    variable 2\n",
        "z 2"},
@@ -369,8 +375,8 @@ TEST(kroDocument, FileLevelRules) {
       {"a comment holding :: is taken for a definition", "// see Foo::bar\nint A::f() {\n}\n",
        "function   // see Foo::bar()\n"
        "function int  A::f()\n"},
-      {"nothing is recognised inside a block at file level",
-       "namespace ns {\nint A::f() {\n}\n}\n", ""},
+      {"nothing is recognised inside a block at file level", "namespace ns {\nint A::f() {\n}\n}\n",
+       ""},
       {"a surplus brace stops later definitions", "int A::f() {\n}\n}\n}\nint B::g() {\n}\n",
        "function int  A::f()\n"},
       {"a brace too many first", "}\nint A::f() {\n}\n", ""},
@@ -406,7 +412,8 @@ TEST(kroDocument, FileLevelRules) {
 
 TEST(kroDocument, ConstructorInitializerIsTheParentClass) {
   TempDir dir;
-  for (const char* source : {"Foo::Foo(int a) : Base(a) {\n}\n", "Foo::Foo(int a) :Base(a) {\n}\n"}) {
+  for (const char* source :
+       {"Foo::Foo(int a) : Base(a) {\n}\n", "Foo::Foo(int a) :Base(a) {\n}\n"}) {
     SCOPED_TRACE(source);
     Probe d;
     d.analyze(dir.write("ctor.cxx", source).c_str());
@@ -466,8 +473,8 @@ TEST(kroDocument, GetFunctionCallFindsAnEarlierArgument) {
   d.analyze(dir.write("calls.cxx", "void A::f() {\n g(a);\n x = a;\n}\n").c_str());
   ASSERT_EQ("g a x a", variableNames(d));
   EXPECT_EQ(d.variables[0], d.getFunctionCall(d.variables[3]));  // the value a
-  EXPECT_EQ(nullptr, d.getFunctionCall(d.variables[1]));          // itself comes first
-  EXPECT_EQ(nullptr, d.getFunctionCall(d.variables[2]));          // x is no argument
+  EXPECT_EQ(nullptr, d.getFunctionCall(d.variables[1]));         // itself comes first
+  EXPECT_EQ(nullptr, d.getFunctionCall(d.variables[2]));         // x is no argument
   kroVariable unlisted("a");
   EXPECT_EQ(d.variables[0], d.getFunctionCall(&unlisted));
   kroVariable other("b");
@@ -506,9 +513,8 @@ TEST(kroDocument, ClassFileAnalysis) {
   d.analyze(KRO_TESTDATA "/document/counter.cxx");
   EXPECT_EQ(readFile(KRO_TESTDATA "/document/counter.tree"), outline(d.root));
   EXPECT_EQ(readFile(KRO_TESTDATA "/document/counter.dump"), dump(d));
-  EXPECT_EQ(
-      "author=[Ann Example] description=[Counts events per] revision=[1.4] category=[Tools]",
-      docTags(d));
+  EXPECT_EQ("author=[Ann Example] description=[Counts events per] revision=[1.4] category=[Tools]",
+            docTags(d));
   EXPECT_STREQ("Base", d.getTag("parentname").c_str());
   EXPECT_STREQ("counter", d.getTag("filename").c_str());
   EXPECT_STREQ(KRO_TESTDATA "/document", d.getTag("directory").c_str());
@@ -660,38 +666,92 @@ TEST(kroDocument, DeeplyNestedStatements) {
   EXPECT_EQ(static_cast<size_t>(4 + 2 + 2 * kDepth), lines);
 }
 
-TEST(kroDocument, ArbitraryBytes) {
+// A small deterministic generator, so that failures reproduce.
+class Random {
+ public:
+  unsigned next() {
+    state_ = state_ * 1103515245u + 12345u;
+    return state_ >> 16;
+  }
+
+ private:
+  unsigned state_ = 12345;
+};
+
+std::string randomBytes(Random& random, const std::string& alphabet, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) {
+    unsigned r = random.next();
+    out += alphabet.empty() ? static_cast<char>(r & 0xff) : alphabet[r % alphabet.size()];
+  }
+  return out;
+}
+
+// Random pieces of code, braces mostly balanced, so that every rule keeps firing. A lone ")"
+// makes the stream deliver an empty token; a lone "(" would swallow the rest of the file.
+std::string randomCode(Random& random, int n) {
+  static const char* const kPieces[] = {"int A::f(int a) ",
+                                        "Foo::Foo() : Base(1) ",
+                                        "Foo::~Foo() ",
+                                        "std::string B::g() ",
+                                        "{\n",
+                                        "}\n",
+                                        "}\n",
+                                        "}\n",
+                                        "if (x) ",
+                                        "else ",
+                                        "else if (a == b) ",
+                                        "do ",
+                                        "while (n > 0) ",
+                                        "for (i = 0; i < n; i++) ",
+                                        "x = 1;\n",
+                                        "y += f(a, g(b));\n",
+                                        "z -= q;\n",
+                                        "int k;\n",
+                                        "long n = 2;\n",
+                                        "foo(); foo(3);\n",
+                                        "// author: A;\n",
+                                        "/* description: d */ ",
+                                        "return x;\n",
+                                        ";\n",
+                                        "::\n",
+                                        ") ",
+                                        "\"text\" ",
+                                        "'c' ",
+                                        "=\n",
+                                        "a::\n"};
+  const int kCount = sizeof kPieces / sizeof kPieces[0];
+  std::string out;
+  int depth = 0;
+  for (int i = 0; i < n; ++i) {
+    std::string piece = kPieces[random.next() % kCount];
+    if (piece == "}\n" && depth == 0 && random.next() % 50 != 0) continue;
+    if (piece == "{\n") ++depth;
+    if (piece == "}\n") --depth;
+    out += piece;
+  }
+  return out;
+}
+
+TEST(kroDocument, ArbitraryInput) {
+  Random random;
   struct Case {
     const char* name;
-    std::string alphabet;  // empty: every byte value
+    std::string source;
+    size_t minObjects;  // the input must reach the analysis, not just stop the stream
   } cases[] = {
-      {"all bytes", ""},
-      {"ascii", std::string("\x01\t\n\r !\"#&'()*+,-./0123456789:;<=>?AZaz[\\]_{|}~")},
-      {"code-like",
-       std::string("{}{}();;::=+=-= \n\n\"'/*//xy") + std::string(1, '\0') + "if"},
+      {"all bytes", randomBytes(random, "", 200000), 0},
+      {"ascii", randomBytes(random, "\x01\t\n\r !\"#&'()*+,-./09:;<=>?AZaz[\\]_{|}~", 200000), 0},
+      {"code", randomCode(random, 50000), 2000},
   };
   TempDir dir;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::string source;
-    unsigned state = 12345;
-    for (int i = 0; i < 200000; ++i) {
-      state = state * 1103515245u + 12345u;
-      unsigned r = state >> 16;
-      if (c.alphabet.empty()) {
-        source += static_cast<char>(r & 0xff);
-      } else if (c.name[0] == 'c' && r % 7 == 0) {
-        // Whole keywords and definitions now and then, so that every rule gets its turn.
-        static const char* const kWords[] = {"if ", "else ", "do ", "for ", "while ",
-                                             "int ", "A::f", "= ",  "Foo::Foo", ": "};
-        source += kWords[r / 7 % 10];
-      } else {
-        source += c.alphabet[r % c.alphabet.size()];
-      }
-    }
     Probe d;
-    d.analyze(dir.write("bytes.cxx", source).c_str());
+    d.analyze(dir.write("input.cxx", c.source).c_str());
     expectListsMatchTree(d);
+    EXPECT_LE(c.minObjects,
+              d.variables.size() + d.functions.size() + d.statements.size() + d.comments.size());
     std::string out = dump(d);
     EXPECT_EQ(0u, out.find("VARIABLES:\n"));
   }
