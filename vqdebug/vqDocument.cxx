@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "kroComment.h"
+#include "kroHtml.h"
 #include "kroPageTemplate.h"
 #include "kroStatement.h"
 #include "kroTrace.h"
@@ -58,22 +59,6 @@ kroObject* commentBefore(kroObject* parent, int i) {
   return before;
 }
 
-// Names and descriptions come from source text; they must not turn into markup.
-vqString htmlEscape(const vqString& text) {
-  vqString out;
-  for (int i = 0; i < text.length(); ++i) {
-    char c = text[i];
-    switch (c) {
-      case '&': out.append("&amp;"); break;
-      case '<': out.append("&lt;"); break;
-      case '>': out.append("&gt;"); break;
-      case '"': out.append("&quot;"); break;
-      default: out.append(c); break;
-    }
-  }
-  return out;
-}
-
 void writeText(std::ofstream& fout, const vqString& text) {
   fout.write(text.data(), text.length());
 }
@@ -93,9 +78,9 @@ void writeCommentCell(std::ofstream& fout, const char* open, const vqString* com
 void writeRow(std::ofstream& fout, const vqString& name, const vqString& second,
               const vqString* comment) {
   fout << "<tr><td align=\"left\" width=\"20%\"><b>";
-  writeText(fout, htmlEscape(name));
+  writeText(fout, kroHtml::escape(name));
   fout << "</b></td>\n<td align=\"left\" width=\"30%\">";
-  writeText(fout, htmlEscape(second));
+  writeText(fout, kroHtml::escape(second));
   fout << "</td>\n";
   writeCommentCell(fout, "<td align=\"left\" width=\"50%\">", comment);
 }
@@ -637,7 +622,7 @@ void vqDocument::printDebugsHTML(kroObject* object, std::ofstream& fout) {
     vqString commentText;
     printBeginTableHTML("Debugs", fout);
     fout << "<tr><td align=\"left\" width=\"50%\"><b>";
-    writeText(fout, htmlEscape(argName(call, 0)));
+    writeText(fout, kroHtml::escape(argName(call, 0)));
     fout << "</b></td>\n";
     writeCommentCell(fout, "<td align=\"left\" width=\"50%\">",
                      rowComment(parent, i, &commentText));
