@@ -78,9 +78,9 @@ void writeCommentCell(std::ofstream& fout, const char* open, const vqString* com
 void writeRow(std::ofstream& fout, const vqString& name, const vqString& second,
               const vqString* comment) {
   fout << "<tr><td align=\"left\" width=\"20%\"><b>";
-  writeText(fout, kroHtml::escape(name));
+  kroHtml::writeEscaped(fout, name);
   fout << "</b></td>\n<td align=\"left\" width=\"30%\">";
-  writeText(fout, kroHtml::escape(second));
+  kroHtml::writeEscaped(fout, second);
   fout << "</td>\n";
   writeCommentCell(fout, "<td align=\"left\" width=\"50%\">", comment);
 }
@@ -622,7 +622,7 @@ void vqDocument::printDebugsHTML(kroObject* object, std::ofstream& fout) {
     vqString commentText;
     printBeginTableHTML("Debugs", fout);
     fout << "<tr><td align=\"left\" width=\"50%\"><b>";
-    writeText(fout, kroHtml::escape(argName(call, 0)));
+    kroHtml::writeEscaped(fout, argName(call, 0));
     fout << "</b></td>\n";
     writeCommentCell(fout, "<td align=\"left\" width=\"50%\">",
                      rowComment(parent, i, &commentText));
