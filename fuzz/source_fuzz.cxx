@@ -18,10 +18,7 @@
 #include "kroDocStream.h"
 #include "kroDocument.h"
 #include "kroScriptor.h"
-#if __has_include("vqDocument.h")
 #include "vqDocument.h"
-#define KRO_FUZZ_HAVE_VQ 1
-#endif
 #include "vqString.h"
 
 namespace {
@@ -116,14 +113,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     document.print();
     document.report();
   }
-#ifdef KRO_FUZZ_HAVE_VQ
   {
     vqDocument document;
     document.analyze(kSourcePath);
     document.print();
     document.report();
   }
-#endif
   {
     kroScriptor scriptor;
     scriptor.analyze(kSourceDir);

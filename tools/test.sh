@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test twice: an optimised build and an
-# AddressSanitizer + UndefinedBehaviorSanitizer build. Installs missing build tools first.
+# AddressSanitizer + UndefinedBehaviorSanitizer build, then runs each libFuzzer target for
+# about a minute (KRO_FUZZ_SECONDS). Installs missing build tools first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/deps.sh
@@ -20,3 +21,8 @@ echo "== sanitizer build"
 export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:abort_on_error=0
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 run_build build/asan -DCMAKE_BUILD_TYPE=Debug -DKRO_SANITIZE=ON
+echo "== fuzz targets (${KRO_FUZZ_SECONDS:-60} s each, on copies of their corpora)"
+cmake -S . -B build/fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DKRO_BUILD_FUZZ=ON \
+  -DKRO_BUILD_TESTS=OFF >/dev/null
+cmake --build build/fuzz -j "$jobs" --target fuzz
+bash fuzz/run.sh build/fuzz "${KRO_FUZZ_SECONDS:-60}"

@@ -56,7 +56,8 @@ fail() {
 }
 
 # check NAME STATUS STDERR PAGE... runs the command in $cmd (an array) in $dir and checks it.
-# STDERR is the exact text expected on standard error (standard output must stay empty).
+# STDERR is the exact text expected on standard error. Standard output must stay empty
+# unless the case sets dumps=1 (a dump was asked for).
 check() {
   name=$1 status=$2 err=$3
   shift 3
@@ -82,7 +83,7 @@ check() {
     echo "--- expected:"
     echo "$err"
   fi
-  if [ -s "$work/$name.out" ]; then
+  if [ -s "$work/$name.out" ] && [ "${dumps:-0}" != 1 ]; then
     fail "unexpected standard output:"
     head -c 2000 "$work/$name.out"
   fi
@@ -94,6 +95,8 @@ check() {
       fail "page $page is not complete"
     fi
   done
+  dumps=0
+  rm -f "$work/$name.out" "$work/$name.err"
   if [ $ok -eq 1 ]; then
     passed=$((passed + 1))
     printf 'ok   %-22s %7s s\n' "$name" "$seconds"
@@ -182,6 +185,45 @@ echo '// author: Ann' >"$dir/src/a.cxx"
 cmd=("$bin/kroscribe" src/a.cxx)
 check directory-is-a-file 1 "ERROR: kroScriptor could not open directory 'src/a.cxx'
 src/a.cxx: Not a directory" "${project_pages[@]}"
+
+# The message tool reads one file; its page is named after it.
+if [ -x "$bin/vqdebug" ]; then
+  vq=("$bin/vqdebug")
+
+  setup vq-binary
+  gen binary $((1024 * 1024)) "$dir/blob.cxx"
+  cmd=("${vq[@]}" blob.cxx print); dumps=1; check vq-binary 0 "" blob.html
+
+  for kind in statements bare; do
+    setup "vq-nested-$kind"
+    gen "$kind" "$depth" "$dir/$kind.cxx"
+    cmd=("${vq[@]}" "$kind.cxx"); check "vq-nested-$kind" 0 "" "$kind.html"
+  done
+
+  setup vq-nested-parens
+  gen parens "$depth_tokens" "$dir/parens.cxx"
+  cmd=("${vq[@]}" parens.cxx print); dumps=1; check vq-nested-parens 0 "" parens.html
+
+  setup vq-one-line-code
+  gen code "$line" "$dir/code.cxx"
+  cmd=("${vq[@]}" code.cxx); check vq-one-line-code 0 "" code.html
+
+  setup vq-open-literal
+  gen open-literal "$token" "$dir/open.cxx"
+  cmd=("${vq[@]}" open.cxx); check vq-open-literal 0 "" open.html
+
+  setup vq-fifo
+  mkfifo "$dir/pipe.cxx"
+  cmd=("${vq[@]}" pipe.cxx)
+  check vq-fifo 1 "ERROR: kroDocStream could not open file './pipe.cxx'
+./pipe.cxx: not a regular file" pipe.html
+
+  setup vq-dangling-link
+  ln -s "$dir/nowhere.cxx" "$dir/gone.cxx"
+  cmd=("${vq[@]}" gone.cxx)
+  check vq-dangling-link 1 "ERROR: kroDocStream could not open file './gone.cxx'
+./gone.cxx: No such file or directory" gone.html
+fi
 
 echo "hostile ($mode): $passed passed, $failed failed"
 [ "$failed" -eq 0 ]
