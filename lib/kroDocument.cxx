@@ -16,6 +16,7 @@
 #include "kroDocument.h"
 
 #include <cstdio>
+#include <string>
 
 #include "kroDocStream.h"
 #include "kroHtml.h"
@@ -495,17 +496,21 @@ void kroDocument::printCommentsHTML(kroObject* object, const vqString& level, st
     int newLevelCount;  // the count in the current newLevel; -1 while newLevel is empty
     bool blockquoted;
   };
-  vqString number(level);
+  // A std::string grows geometrically; a vqString grows by a fixed step, and every step
+  // would copy the whole buffer (a megabyte or more at deep nesting) where realloc cannot
+  // extend it in place.
+  std::string number(level.data(), level.length());
   // Rewrites the buffer behind an entry's level to hold its newLevel: level, ".", count.
   auto setNewLevel = [&number](const Level& at, int count) {
-    number.erase(at.levelStart + at.levelLength, vqString::npos);
-    if (at.levelLength > 0) number.append('.');
+    const size_t end = at.levelStart + at.levelLength;
+    if (end < number.size()) number.resize(end);
+    if (at.levelLength > 0) number.push_back('.');
     char digits[16];
     snprintf(digits, sizeof(digits), "%d", count);
     number.append(digits);
   };
   auto writeNewLevel = [&number, &fout](const Level& at) {
-    fout.write(number.data() + at.levelStart, number.length() - at.levelStart);
+    fout.write(number.data() + at.levelStart, static_cast<int>(number.size()) - at.levelStart);
   };
   std::vector<Level> stack;
   stack.push_back({object, 0, 0, level.length(), 0, -1, false});
@@ -547,13 +552,14 @@ void kroDocument::printCommentsHTML(kroObject* object, const vqString& level, st
       if (at.newLevelCount >= 0) {
         setNewLevel(at, at.newLevelCount);
         inner.levelStart = at.levelStart;
-        inner.levelLength = number.length() - at.levelStart;
+        inner.levelLength = static_cast<int>(number.size()) - at.levelStart;
       }
       stack.push_back(inner);  // invalidates `at`
     } else if (isType(child, "statement")) {
       at.newLevelCount = at.comments;
       setNewLevel(at, at.newLevelCount);
-      Level inner = {child, 0, at.levelStart, number.length() - at.levelStart, 0, -1, false};
+      Level inner = {child, 0, at.levelStart, static_cast<int>(number.size()) - at.levelStart, 0,
+                     -1, false};
       stack.push_back(inner);  // invalidates `at`
     }
   }
