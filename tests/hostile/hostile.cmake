@@ -10,8 +10,13 @@ if(TARGET kroscribe)
   else()
     set(hostile_mode release)
   endif()
-  add_test(NAME hostile
-           COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/run.sh $<TARGET_FILE_DIR:kroscribe>
-                   ${CMAKE_SOURCE_DIR}/templates ${hostile_mode})
-  set_tests_properties(hostile PROPERTIES TIMEOUT 1800)
+  # One test per program, so that the two can run side by side.
+  foreach(program kroscribe vqdebug)
+    if(TARGET ${program})
+      add_test(NAME hostile.${program}
+               COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/run.sh $<TARGET_FILE_DIR:kroscribe>
+                       ${CMAKE_SOURCE_DIR}/templates ${hostile_mode} ${program})
+      set_tests_properties(hostile.${program} PROPERTIES TIMEOUT 1800)
+    endif()
+  endforeach()
 endif()

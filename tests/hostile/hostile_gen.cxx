@@ -87,7 +87,7 @@ int main(int argc, char** argv) {
     put(head);
     fill("word ", n - static_cast<long>(head.size()));
   } else if (kind == "code") {
-    fill("int A::f(int n) { x = g(n, \"s\"); if (x) y += 1; } // note ", n);
+    fill("int A::f(int n) { x = g(n, \"s\"); if (x) y += 1; } /* note */ ", n);
   } else if (kind == "braces") {
     put("int A::f()\n");
     repeat("{\n", n);

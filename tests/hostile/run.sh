@@ -7,10 +7,11 @@
 # limit, with the expected exit status and messages, with no sanitizer report, and with every
 # page complete (ending in the template's last line).
 #
-#   bash tests/hostile/run.sh BIN_DIR TEMPLATE_DIR release|sanitizer
+#   bash tests/hostile/run.sh BIN_DIR TEMPLATE_DIR release|sanitizer [kroscribe|vqdebug]
 #
-# BIN_DIR holds kroscribe, vqdebug (optional) and hostile_gen; TEMPLATE_DIR the default page
-# templates. The big inputs are generated here, at test time.
+# BIN_DIR holds kroscribe, vqdebug and hostile_gen; TEMPLATE_DIR the default page templates.
+# The last argument limits the run to the cases of one program (so that the two halves can
+# run side by side). The big inputs are generated here, at test time.
 #
 # Sizes: in the optimised build one-line inputs are 50 MB. Under AddressSanitizer every
 # reallocation copies, and a token grows by 64 bytes per reallocation, so one token of n
@@ -22,10 +23,17 @@ set -u
 bin=${1:?usage: run.sh BIN_DIR TEMPLATE_DIR release|sanitizer}
 templates=${2:?usage}
 mode=${3:?usage}
+only=${4:-}
 bin=$(cd "$bin" && pwd)
 templates=$(cd "$templates" && pwd)
 gen=$bin/hostile_gen
-work=$(mktemp -d)
+# Inputs and pages reach hundreds of megabytes: a memory file system, when there is one,
+# keeps the suite from waiting on the disk. Each case's folder goes when the next one starts.
+if [ -d /dev/shm ] && [ -w /dev/shm ]; then
+  work=$(mktemp -d /dev/shm/kro-hostile-XXXXXX)
+else
+  work=$(mktemp -d)
+fi
 trap 'rm -rf "$work"' EXIT
 
 if [ "$mode" = sanitizer ]; then
@@ -45,6 +53,7 @@ failed=0
 
 # A fresh working directory holding the default templates and an empty src/.
 setup() {
+  [ -n "${dir:-}" ] && rm -rf "$dir"
   dir=$work/$1
   mkdir -p "$dir/src"
   cp "$templates"/*.template "$dir"/
@@ -108,22 +117,26 @@ check() {
 
 gen() { "$gen" "$@" || { echo "hostile_gen $* failed"; exit 1; }; }
 
+# Whether the cases of program are to run.
+want() { [ -z "$only" ] || [ "$only" = "$1" ]; }
+
 project_pages=(kroIndex.html kroRevisions.html)
 kro=("$bin/kroscribe" src)
 
-setup binary
-gen binary $((1024 * 1024)) "$dir/src/blob.cxx"
-cmd=("${kro[@]}"); check binary 0 "" "${project_pages[@]}" blob.html
+if want kroscribe; then
+  setup binary
+  gen binary $((1024 * 1024)) "$dir/src/blob.cxx"
+  cmd=("${kro[@]}"); check binary 0 "" "${project_pages[@]}" blob.html
 
-setup one-line-word
-gen word "$token" "$dir/src/word.cxx"
-cmd=("${kro[@]}"); check one-line-word 0 "" "${project_pages[@]}" word.html
+  setup one-line-word
+  gen word "$token" "$dir/src/word.cxx"
+  cmd=("${kro[@]}"); check one-line-word 0 "" "${project_pages[@]}" word.html
 
-setup one-line-comment
-gen comment "$token" "$dir/src/comment.cxx"
-cmd=("${kro[@]}"); check one-line-comment 0 "" "${project_pages[@]}" comment.html
-if [ "$ok" -eq 1 ] && [ "$(stat -c %s "$dir/comment.html")" -lt "$token" ]; then
-  fail "the description is not on the page"; passed=$((passed - 1)); failed=$((failed + 1))
+  setup one-line-comment
+  gen comment "$token" "$dir/src/comment.cxx"
+  cmd=("${kro[@]}"); check one-line-comment 0 "" "${project_pages[@]}" comment.html
+  if [ "$ok" -eq 1 ] && [ "$(stat -c %s "$dir/comment.html")" -lt "$token" ]; then
+    fail "the description is not on the page"; passed=$((passed - 1)); failed=$((failed + 1))
 fi
 
 setup one-line-code
@@ -185,9 +198,10 @@ echo '// author: Ann' >"$dir/src/a.cxx"
 cmd=("$bin/kroscribe" src/a.cxx)
 check directory-is-a-file 1 "ERROR: kroScriptor could not open directory 'src/a.cxx'
 src/a.cxx: Not a directory" "${project_pages[@]}"
+fi
 
 # The message tool reads one file; its page is named after it.
-if [ -x "$bin/vqdebug" ]; then
+if want vqdebug; then
   vq=("$bin/vqdebug")
 
   setup vq-binary
@@ -202,7 +216,13 @@ if [ -x "$bin/vqdebug" ]; then
 
   setup vq-nested-parens
   gen parens "$depth_tokens" "$dir/parens.cxx"
-  cmd=("${vq[@]}" parens.cxx print); dumps=1; check vq-nested-parens 0 "" parens.html
+  cmd=("${vq[@]}" parens.cxx); check vq-nested-parens 0 "" parens.html
+
+  # The variables dump lists every level of a nested call with its whole printed form, so
+  # its size grows with the square of the depth; a thousand levels make a few megabytes.
+  setup vq-dump-nested-parens
+  gen parens 1000 "$dir/parens.cxx"
+  cmd=("${vq[@]}" parens.cxx print); dumps=1; check vq-dump-nested-parens 0 "" parens.html
 
   setup vq-one-line-code
   gen code "$line" "$dir/code.cxx"
