@@ -66,7 +66,8 @@ fail() {
 
 # check NAME STATUS STDERR PAGE... runs the command in $cmd (an array) in $dir and checks it.
 # STDERR is the exact text expected on standard error. Standard output must stay empty
-# unless the case sets dumps=1 (a dump was asked for).
+# unless the case sets dumps=1 (a dump was asked for). A case may set post to a command that
+# checks more once the pages are complete; what it prints is the failure.
 check() {
   name=$1 status=$2 err=$3
   shift 3
@@ -104,7 +105,13 @@ check() {
       fail "page $page is not complete"
     fi
   done
+  if [ $ok -eq 1 ] && [ -n "${post:-}" ]; then
+    local problem
+    problem=$(eval "$post")
+    [ -z "$problem" ] || fail "$problem"
+  fi
   dumps=0
+  post=
   rm -f "$work/$name.out" "$work/$name.err"
   if [ $ok -eq 1 ]; then
     passed=$((passed + 1))
@@ -134,69 +141,63 @@ if want kroscribe; then
 
   setup one-line-comment
   gen comment "$token" "$dir/src/comment.cxx"
+  post='[ "$(stat -c %s "$dir/comment.html")" -gt "$token" ] || echo "no description on the page"'
   cmd=("${kro[@]}"); check one-line-comment 0 "" "${project_pages[@]}" comment.html
-  if [ "$ok" -eq 1 ] && [ "$(stat -c %s "$dir/comment.html")" -lt "$token" ]; then
-    fail "the description is not on the page"; passed=$((passed - 1)); failed=$((failed + 1))
-fi
 
-setup one-line-code
-gen code "$line" "$dir/src/code.cxx"
-cmd=("${kro[@]}"); check one-line-code 0 "" "${project_pages[@]}" code.html
+  setup one-line-code
+  gen code "$line" "$dir/src/code.cxx"
+  cmd=("${kro[@]}"); check one-line-code 0 "" "${project_pages[@]}" code.html
 
-for kind in braces statements bare; do
-  setup "nested-$kind"
-  gen "$kind" "$depth" "$dir/src/$kind.cxx"
-  cmd=("${kro[@]}"); check "nested-$kind" 0 "" "${project_pages[@]}" "$kind.html"
-done
+  for kind in braces statements bare; do
+    setup "nested-$kind"
+    gen "$kind" "$depth" "$dir/src/$kind.cxx"
+    cmd=("${kro[@]}"); check "nested-$kind" 0 "" "${project_pages[@]}" "$kind.html"
+  done
 
-setup nested-parens
-gen parens "$depth_tokens" "$dir/src/parens.cxx"
-cmd=("${kro[@]}"); check nested-parens 0 "" "${project_pages[@]}" parens.html
+  setup nested-parens
+  gen parens "$depth_tokens" "$dir/src/parens.cxx"
+  cmd=("${kro[@]}"); check nested-parens 0 "" "${project_pages[@]}" parens.html
 
-for kind in open-group open-literal open-comment; do
-  setup "$kind"
-  gen "$kind" "$token" "$dir/src/$kind.cxx"
-  cmd=("${kro[@]}"); check "$kind" 0 "" "${project_pages[@]}" "$kind.html"
-done
+  for kind in open-group open-literal open-comment; do
+    setup "$kind"
+    gen "$kind" "$token" "$dir/src/$kind.cxx"
+    cmd=("${kro[@]}"); check "$kind" 0 "" "${project_pages[@]}" "$kind.html"
+  done
 
-setup entry-directory
-mkdir "$dir/src/dir.cxx"
-cmd=("${kro[@]}"); check entry-directory 0 "" "${project_pages[@]}" dir.html
+  setup entry-directory
+  mkdir "$dir/src/dir.cxx"
+  cmd=("${kro[@]}"); check entry-directory 0 "" "${project_pages[@]}" dir.html
 
-setup dangling-link
-ln -s "$dir/nowhere.cxx" "$dir/src/gone.cxx"
-cmd=("${kro[@]}")
-check dangling-link 1 "ERROR: kroDocStream could not open file 'src/gone.cxx'
+  setup dangling-link
+  ln -s "$dir/nowhere.cxx" "$dir/src/gone.cxx"
+  cmd=("${kro[@]}")
+  check dangling-link 1 "ERROR: kroDocStream could not open file 'src/gone.cxx'
 src/gone.cxx: No such file or directory" "${project_pages[@]}" gone.html
 
-setup fifo
-mkfifo "$dir/src/pipe.cxx"
-cmd=("${kro[@]}")
-check fifo 1 "ERROR: kroDocStream could not open file 'src/pipe.cxx'
+  setup fifo
+  mkfifo "$dir/src/pipe.cxx"
+  cmd=("${kro[@]}")
+  check fifo 1 "ERROR: kroDocStream could not open file 'src/pipe.cxx'
 src/pipe.cxx: not a regular file" "${project_pages[@]}" pipe.html
 
-setup self-reference
-printf '%s\n' '// author: &description;&description; and &author;' \
-  '/* description: x&description;&author; &&description; */' \
-  '// revision: &revision;&revision;' 'int A::f() { }' >"$dir/src/self.cxx"
-cmd=("${kro[@]}"); check self-reference 0 "" "${project_pages[@]}" self.html
-if [ "$ok" -eq 1 ] && [ "$(stat -c %s "$dir/self.html")" -gt $((64 * 1024 * 1024)) ]; then
-  fail "self.html grew past 64 MB"; passed=$((passed - 1)); failed=$((failed + 1))
-fi
+  setup self-reference
+  printf '%s\n' '// author: &description;&description; and &author;' \
+    '/* description: x&description;&author; &&description; */' \
+    '// revision: &revision;&revision;' 'int A::f() { }' >"$dir/src/self.cxx"
+  post='[ "$(stat -c %s "$dir/self.html")" -lt $((64 << 20)) ] || echo "self.html passed 64 MB"'
+  cmd=("${kro[@]}"); check self-reference 0 "" "${project_pages[@]}" self.html
 
-setup long-template-lines
-if [ "$mode" = sanitizer ]; then placeholders=100000; else placeholders=2000000; fi
-gen template "$placeholders" "$dir/kroClass.template" "$work/long.expected"
-echo '// author: Ann' >"$dir/src/long.cxx"
-cmd=("${kro[@]}"); check long-template-lines 0 "" "${project_pages[@]}" long.html
-if [ "$ok" -eq 1 ] && ! cmp -s "$dir/long.html" "$work/long.expected"; then
-  fail "long.html differs from the expected page"; passed=$((passed - 1)); failed=$((failed + 1))
-fi
+  setup long-template-lines
+  if [ "$mode" = sanitizer ]; then placeholders=100000; else placeholders=2000000; fi
+  gen template "$placeholders" "$dir/kroClass.template" "$work/long.expected"
+  echo '// author: Ann' >"$dir/src/long.cxx"
+  post='cmp -s "$dir/long.html" "$work/long.expected" || echo "long.html differs from expected"'
+  cmd=("${kro[@]}"); check long-template-lines 0 "" "${project_pages[@]}" long.html
 
-setup directory-is-a-file
-echo '// author: Ann' >"$dir/src/a.cxx"
-cmd=("$bin/kroscribe" src/a.cxx)
-check directory-is-a-file 1 "ERROR: kroScriptor could not open directory 'src/a.cxx'
+  setup directory-is-a-file
+  echo '// author: Ann' >"$dir/src/a.cxx"
+  cmd=("$bin/kroscribe" src/a.cxx)
+  check directory-is-a-file 1 "ERROR: kroScriptor could not open directory 'src/a.cxx'
 src/a.cxx: Not a directory" "${project_pages[@]}"
 fi
 
