@@ -300,25 +300,36 @@ kroVariable* kroDocument::getFunctionCall(kroVariable* variable) {
 }
 
 void kroDocument::findTag(kroComment* comment) {
+  // Words are runs of characters between spaces. Only a word ending in ":" can name a tag, so
+  // the others are passed over without being copied; most file-level comments are long prose.
   const vqString& data = comment->data;
-  int index = 0;
-  vqString* tag;
-  while ((tag = data.nextToken(" ", &index)) != nullptr) {
+  const char* text = data.data();
+  const int n = data.length();
+  vqString word;
+  int i = 0;
+  for (;;) {
+    while (i < n && text[i] == ' ') ++i;
+    if (i >= n) return;
+    const int start = i;
+    while (i < n && text[i] != ' ') ++i;
+    if (text[i - 1] != ':') continue;
+    word.assign(data, start, i - 1 - start);  // the word without its ":"
     for (const vqString& t : tags) {
-      vqString tagWithMarker(t);
-      tagWithMarker.append(':');
-      if (tagWithMarker != *tag) continue;
+      if (t != word) continue;
       // The rest of the comment, its words joined by single spaces, is the tag's text.
       vqString tagString;
-      vqString* tagStringPart;
-      while ((tagStringPart = data.nextToken(" ", &index)) != nullptr) {
+      vqString part;
+      for (;;) {
+        while (i < n && text[i] == ' ') ++i;
+        if (i >= n) break;
+        const int partStart = i;
+        while (i < n && text[i] != ' ') ++i;
+        part.assign(data, partStart, i - partStart);
         if (tagString.length() > 0) tagString.append(' ');
-        tagString.append(*tagStringPart);
-        delete tagStringPart;
+        tagString.append(part);
       }
       tagData[t] = tagString;
     }
-    delete tag;
   }
 }
 
