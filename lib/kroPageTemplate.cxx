@@ -174,9 +174,10 @@ vqString kroPageTemplate::quotedValue(const vqString& content) {
 }
 
 void kroPageTemplate::replaceTags(vqString& data, std::map<vqString, vqString>& tags) {
+  int amphPos = data.find('&', 0);
+  if (amphPos == vqString::npos) return;  // most lines: nothing to replace, nothing to make
   int replacements = 0;
   vqString name;
-  int amphPos = data.find('&', 0);
   while (amphPos != vqString::npos && amphPos != data.length() - 1) {
     if (data[amphPos + 1] == '&') {
       data.erase(amphPos + 1, 1);
