@@ -79,20 +79,24 @@ void kroDocument::analyze(const vqString& file) {
   kroStatement* beginStatement = nullptr;
   vqString token;
   while (tokenStream.next(token)) {
+    // Every token passes the first tests, so they look at its first characters directly
+    // (none of them is a letter, so ignoring case changes nothing).
+    const char first = token[0];
+    const bool single = token.length() == 1;
     if (nestDepth == 0 && token.contains("::")) {
       analyzeDefinition(tokenStream, token);
-    } else if (token == "{") {
+    } else if (single && first == '{') {
       ++nestDepth;
-    } else if (token == "}") {
+    } else if (single && first == '}') {
       --nestDepth;
       if (currObject != root) currObject = currObject->parent();
-    } else if (token.beginsWith("//") || token.beginsWith("/*")) {
+    } else if (first == '/' && (token[1] == '/' || token[1] == '*')) {
       analyzeComment(token);
     } else if (currObject == root) {
       continue;  // file level: no closing check either
     } else if (isStatementKeyword(token)) {
       analyzeStatement(tokenStream, token, &beginStatement);
-    } else if (token.beginsWith("(")) {
+    } else if (first == '(') {
       analyzeCall(tokenStream, token);
     } else if (types.count(tokenStream.last(1)) != 0) {
       analyzeDeclaration(tokenStream, token);
