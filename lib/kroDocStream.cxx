@@ -200,8 +200,9 @@ inline bool kroDocStream::direct() const {
 int kroDocStream::appendRun(vqString& token, const bool* set) {
   if (!direct()) return 0;
   const char* p = linebufptr_;
-  while (set[static_cast<unsigned char>(*p)]) token.append(*p++);
+  while (set[static_cast<unsigned char>(*p)]) ++p;
   int n = static_cast<int>(p - linebufptr_);
+  if (n > 0) token.append(linebufptr_, n);
   linebufptr_ += n;
   return n;
 }

@@ -37,6 +37,8 @@ class vqString {
     return *this;
   }
   vqString& append(const char* s);
+  // Appends the len bytes at s, NUL bytes included. REQUIRES: len >= 0.
+  vqString& append(const char* s, int len);
   vqString& append(const vqString& s);
   vqString& operator+=(char c) { return append(c); }
   vqString& operator+=(const char* s) { return append(s); }

@@ -136,6 +136,18 @@ TEST(vqString, ContainsTriesEveryStart) {
   EXPECT_EQ(npos, vqString("ab&").find('&', 3));
 }
 
+TEST(vqString, AppendWithLengthTakesEveryByte) {
+  vqString s("ab");
+  s.append("c\0d", 3).append("", 0);
+  ASSERT_EQ(5, s.length());
+  EXPECT_EQ(0, memcmp(s.data(), "abc\0d", 6));
+  // A run longer than the spare room, taken from the string itself.
+  std::string run(200, 'x');
+  s.append(run.data(), 200).append(s.data(), 3);
+  EXPECT_EQ(208, s.length());
+  EXPECT_EQ(0, memcmp(s.data() + 205, "abc", 4));
+}
+
 TEST(vqString, EditingClampsPositions) {
   struct Row {
     const char* name;
