@@ -123,21 +123,30 @@ bool kroPageTemplate::copy(const vqString& pageName, const char* writerName,
 
   // Lines are cut out of the text in place: each line break becomes the line's terminator, so
   // a NUL byte inside a line also ends its text, as it ends a C string.
+  // The copied lines are gathered and reach the page in one write per run of lines between
+  // two directives.
   char* text = &text_[0];
   const size_t size = text_.size();
   size_t pos = 0;
   vqString content;
+  std::string copied;
+  copied.reserve(size + 1024);
+  auto writeCopied = [&]() {
+    errno = 0;
+    page.write(copied.data(), static_cast<std::streamsize>(copied.size()));
+    checkPage(page);
+    copied.clear();
+  };
   for (;;) {
     char* lineStart = text + pos;
     char* lineBreak = static_cast<char*>(memchr(lineStart, '\n', size - pos));
     if (lineBreak != nullptr) *lineBreak = '\0';
     line_ = lineStart;
     if (substitute) substitute(line_);
-    errno = 0;
-    page.write(line_.data(), line_.length());
-    page.put('\n');
-    checkPage(page);
+    copied.append(line_.data(), line_.length());
+    copied.push_back('\n');
     if (line_.contains("<meta ") && checkDirective(line_, quoted, &content) && onDirective) {
+      writeCopied();
       errno = 0;
       onDirective(content, page);
       checkPage(page);
@@ -147,6 +156,7 @@ bool kroPageTemplate::copy(const vqString& pageName, const char* writerName,
     if (lineBreak == nullptr) break;
     pos = static_cast<size_t>(lineBreak - text) + 1;
   }
+  writeCopied();
 
   open_ = false;
   text_.clear();
