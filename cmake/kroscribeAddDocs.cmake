@@ -52,7 +52,6 @@ function(kroscribe_add_docs target)
   # ending in ".cxx" exactly (the glob is case-sensitive, as kroscribe's test is).
   set(directories "")
   set(sources "")
-  set(pages "${output_dir}/kroIndex.html" "${output_dir}/kroRevisions.html")
   foreach(dir IN LISTS arg_DIRECTORIES)
     get_filename_component(dir "${dir}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
     if(NOT IS_DIRECTORY "${dir}")
@@ -61,13 +60,7 @@ function(kroscribe_add_docs target)
     list(APPEND directories "${dir}")
     file(GLOB dir_sources LIST_DIRECTORIES false CONFIGURE_DEPENDS "${dir}/*.cxx")
     list(APPEND sources ${dir_sources})
-    foreach(source IN LISTS dir_sources)
-      get_filename_component(name "${source}" NAME)
-      string(REGEX REPLACE "\\.[^.]*$" "" name "${name}")
-      list(APPEND pages "${output_dir}/${name}.html")
-    endforeach()
   endforeach()
-  list(REMOVE_DUPLICATES pages)
 
   set(copy_templates "")
   set(templates "")
@@ -87,10 +80,13 @@ function(kroscribe_add_docs target)
   string(REPLACE ";" "\n" inputs_text "${directories};${sources};${templates}")
   file(GENERATE OUTPUT "${inputs_file}" CONTENT "${inputs_text}\n")
 
+  # The project pages are always written by a successful run, so they can be declared; the
+  # class pages are not, since a file whose category the index does not name gets none, and a
+  # declared output that never appears would make every build run kroscribe again.
   set(stamp "${CMAKE_CURRENT_BINARY_DIR}/${target}.kroscribe-stamp")
   add_custom_command(
     OUTPUT "${stamp}"
-    BYPRODUCTS ${pages}
+    BYPRODUCTS "${output_dir}/kroIndex.html" "${output_dir}/kroRevisions.html"
     COMMAND "${CMAKE_COMMAND}" -E make_directory "${output_dir}"
     ${copy_templates}
     COMMAND "${CMAKE_COMMAND}" -E chdir "${output_dir}" $<TARGET_FILE:kroscribe::kroscribe>
