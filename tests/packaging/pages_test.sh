@@ -206,7 +206,8 @@ echo "browser: ${#pages[@]} pages open in both schemes; the index reaches ${#cla
 shot() {
   browser --hide-scrollbars --window-size=1200,900 "${@:3}" --screenshot="$out/screenshots/$1" \
     "file://$out/$2" >/dev/null || fail "no screenshot of $2"
-  [ "$(head -c 8 "$out/screenshots/$1" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] ||
+  [ -f "$out/screenshots/$1" ] &&
+    [ "$(head -c 8 "$out/screenshots/$1" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] ||
     fail "screenshot $1 is not a PNG"
 }
 shot index.png kro/kroIndex.html
