@@ -1,0 +1,306 @@
+// The file is read with fgets in pieces of at most 1022 characters (a longer line simply
+// arrives as several pieces) and handed out one character at a time, as a signed 8-bit value
+// widened to int. The end of input is the separate value kEndOfInput, so that a byte 0xFF
+// (-1) inside a group, literal or comment is kept like any other byte. A NUL byte ends its
+// piece: the rest of the piece is skipped and the next one is read.
+//
+// A token starts at the first character that is not a space, tab or newline, and its first
+// character decides its kind:
+//   "{" "}"  the brace alone;
+//   "("      a group up to the matching ")", quotes and backslash escapes respected,
+//            newlines dropped;
+//   quote    a literal up to the unescaped closing quote, newlines kept;
+//   "/"      "/*...*/" or "//..." (the newline is consumed, not kept), else a word;
+//   ")"      the empty token, the ")" consumed;
+//   other    a word up to a delimiter, which is given back, or up to a byte 0x80-0xFF,
+//            which is dropped. A word cannot start with such a byte: next() reports false.
+// The end of input ends any token; what was gathered is delivered.
+//
+// Speed: when no character has been given back and characters are not traced, the loops take
+// runs of characters that need no decision (word characters, comment text, plain text inside
+// literals and groups) straight from the line buffer; the result is the same as going through
+// nextChar() one character at a time. The history is a ring of reused strings, so recording a
+// token costs one copy into an existing buffer rather than a shift of the whole history.
+
+#include "kroDocStream.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "kroTrace.h"
+
+namespace {
+
+// Outside the range of a signed byte, so it never collides with a character of the file.
+const int kEndOfInput = -256;
+
+const char kOpenErrorPrefix[] = "ERROR: kroDocStream could not open file '";
+
+inline bool isSpace(int c) { return c == ' ' || c == '\t' || c == '\n'; }
+
+inline bool isDelimiter(int c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '(' || c == ')' || c == '{' || c == '}';
+}
+
+// The character before the last one in token, which has at least one character.
+inline char beforeLast(const vqString& token) { return token[token.length() - 2]; }
+
+// A set of bytes that a token loop passes over without any decision: the scanner takes runs
+// of them straight from the line buffer. NUL is never in a set, so a run stops at the end of
+// the piece.
+struct ByteSet {
+  bool has[256];
+  explicit ByteSet(bool (*member)(int c)) {
+    has[0] = false;
+    for (int i = 1; i < 256; ++i) has[i] = member(static_cast<signed char>(i));
+  }
+};
+
+const ByteSet kSpaceRun([](int c) { return isSpace(c); });
+const ByteSet kWordRun([](int c) { return c >= 0 && !isDelimiter(c); });
+const ByteSet kLineCommentRun([](int c) { return c != '\n'; });
+const ByteSet kBlockCommentRun([](int c) { return c != '*' && c != '/'; });
+const ByteSet kLiteralRun([](int c) { return c != '"' && c != '\'' && c != '\\'; });
+const ByteSet kGroupRun([](int c) {
+  return c != '"' && c != '\'' && c != '\\' && c != '(' && c != ')' && c != '\n';
+});
+
+}  // namespace
+
+kroDocStream::kroDocStream(const vqString& filename)
+    : filename_(filename),
+      fp_(nullptr),
+      linebufptr_(nullptr),
+      lineNumber_(0),
+      maxTokens(10),
+      lastToken(10),
+      debug(kroTrace::debugLevel()),
+      historyHead_(0),
+      openFailed_(false) {
+  linebuf_[0] = '\0';
+  open();
+}
+
+kroDocStream::~kroDocStream() {
+  if (fp_) fclose(fp_);
+}
+
+void kroDocStream::open() {
+  const char* path = filename_.c_str();
+  // A blocking open would wait forever on a FIFO without a writer; the file type is checked
+  // before anything is read.
+  int fd = ::open(path, O_RDONLY | O_NONBLOCK);
+  if (fd >= 0) {
+    struct stat st;
+    if (fstat(fd, &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+      close(fd);
+      fprintf(stderr, "%s%s'\n%s: not a regular file\n", kOpenErrorPrefix, path, path);
+      openFailed_ = true;
+      return;
+    }
+    int flags = fcntl(fd, F_GETFL);
+    if (flags != -1) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    fp_ = fdopen(fd, "r");
+    if (!fp_) {
+      int saved = errno;
+      close(fd);
+      errno = saved;
+    }
+  }
+  if (!fp_) {
+    int saved = errno;
+    fprintf(stderr, "%s%s'\n", kOpenErrorPrefix, path);
+    errno = saved;
+    perror(path);
+    openFailed_ = true;
+  }
+}
+
+bool kroDocStream::getNextLine() {
+  if (!fp_) return false;
+  if (fgets(linebuf_, 1023, fp_)) {
+    if (debug >= 3) kroTrace::line("kroDocStream: new line: ", linebuf_);
+    return true;
+  }
+  // The buffer is indeterminate after a read error; leave it empty so that nothing stale
+  // is read from it.
+  linebuf_[0] = '\0';
+  fclose(fp_);
+  fp_ = nullptr;
+  return false;
+}
+
+inline int kroDocStream::nextChar() {
+  int c;
+  if (!charStack_.empty()) {
+    c = charStack_.back();
+    charStack_.pop_back();
+  } else {
+    // A piece that starts with a NUL is skipped like the rest of a piece after a NUL, so a NUL
+    // is never delivered as a character.
+    while (linebufptr_ == nullptr || *linebufptr_ == '\0') {
+      if (!getNextLine()) {
+        linebufptr_ = linebuf_;
+        return kEndOfInput;
+      }
+      linebufptr_ = linebuf_;
+    }
+    c = static_cast<signed char>(*linebufptr_++);
+  }
+  if (debug >= 5) kroTrace::line("kroDocStream: new character: ", c);
+  return c;
+}
+
+bool kroDocStream::next(vqString& token) {
+  bool found;
+  if (!tokenStack_.empty()) {
+    token = *tokenStack_.back();
+    tokenStack_.pop_back();
+    found = true;
+  } else {
+    found = readNextToken(token);
+  }
+  if (debug >= 4) kroTrace::line("kroDocStream: reading token ", token);
+  return found;
+}
+
+void kroDocStream::pushback(const vqString& token) {
+  tokenStack_.push_back(std::unique_ptr<vqString>(new vqString(token)));
+}
+
+const vqString& kroDocStream::last(const int& n) {
+  static const vqString kEmpty;
+  if (n < 0 || n >= maxTokens) return kEmpty;
+  int i = historyHead_ + n;
+  if (i >= maxTokens) i -= maxTokens;
+  return lastToken[i];
+}
+
+void kroDocStream::setMaxTokens(const int& n) {
+  int size = n < 1 ? 1 : n;
+  std::vector<vqString> history(size);
+  for (int i = 0; i < size && i < maxTokens; ++i) history[i] = last(i);
+  lastToken.swap(history);
+  maxTokens = size;
+  historyHead_ = 0;
+}
+
+void kroDocStream::record(const vqString& token) {
+  historyHead_ = (historyHead_ == 0 ? maxTokens : historyHead_) - 1;
+  lastToken[historyHead_] = token;
+}
+
+inline bool kroDocStream::direct() const {
+  return debug < 5 && linebufptr_ != nullptr && charStack_.empty();
+}
+
+int kroDocStream::appendRun(vqString& token, const bool* set) {
+  if (!direct()) return 0;
+  const char* p = linebufptr_;
+  while (set[static_cast<unsigned char>(*p)]) token.append(*p++);
+  int n = static_cast<int>(p - linebufptr_);
+  linebufptr_ += n;
+  return n;
+}
+
+bool kroDocStream::readNextToken(vqString& token) {
+  token.clear();
+  int c;
+  for (;;) {
+    if (direct()) {
+      while (kSpaceRun.has[static_cast<unsigned char>(*linebufptr_)]) ++linebufptr_;
+    }
+    c = nextChar();
+    if (!isSpace(c)) break;
+  }
+
+  if (c == '{' || c == '}') {
+    token.append(static_cast<char>(c));
+  } else if (c == '(') {
+    token.append('(');
+    int depth = 1;
+    bool inString = false, inChar = false, escape = false;
+    while (depth > 0) {
+      if (!escape) appendRun(token, kGroupRun.has);
+      c = nextChar();
+      if (c == kEndOfInput) break;
+      if (escape) {
+        escape = false;
+      } else if (!inChar && c == '"') {
+        inString = !inString;
+      } else if (!inString && c == '\'') {
+        inChar = !inChar;
+      } else if (!inString && !inChar && c == '(') {
+        ++depth;
+      } else if (!inString && !inChar && c == ')') {
+        --depth;
+      }
+      if (c != '\n') token.append(static_cast<char>(c));
+      if (c == '\\' && beforeLast(token) != '\\') escape = true;
+    }
+  } else if (c == '"' || c == '\'') {
+    const int quote = c;
+    token.append(static_cast<char>(c));
+    c = nextChar();
+    if (c != kEndOfInput) {
+      token.append(static_cast<char>(c));
+      bool escape = false;
+      while (c != quote || escape) {
+        escape = false;
+        if (c == '\\' && beforeLast(token) != '\\') escape = true;
+        if (!escape) appendRun(token, kLiteralRun.has);
+        c = nextChar();
+        if (c == kEndOfInput) break;
+        token.append(static_cast<char>(c));
+      }
+    }
+  } else if (c == ')') {
+    // A stray ")" cannot start a word (it is a delimiter); it yields the empty token so that
+    // reading goes on after it.
+  } else {
+    if (c == '/') {
+      token.append('/');
+      c = nextChar();
+      if (c == '*') {
+        token.append('*');
+        int previous = '*';
+        for (;;) {
+          if (appendRun(token, kBlockCommentRun.has) > 0) previous = 0;
+          c = nextChar();
+          if (c == kEndOfInput) break;
+          token.append(static_cast<char>(c));
+          if (c == '/' && previous == '*') break;
+          previous = c;
+        }
+        record(token);
+        return true;
+      }
+      if (c == '/') {
+        token.append('/');
+        for (;;) {
+          appendRun(token, kLineCommentRun.has);
+          c = nextChar();
+          if (c == kEndOfInput || c == '\n') break;
+          token.append(static_cast<char>(c));
+        }
+        record(token);
+        return true;
+      }
+      // Anything else continues a word that began with the slash.
+    } else if (c < 0) {
+      // The end of input, or a byte 0x80-0xFF where a token should start.
+      return false;
+    }
+    while (c >= 0 && !isDelimiter(c)) {
+      token.append(static_cast<char>(c));
+      appendRun(token, kWordRun.has);
+      c = nextChar();
+    }
+    if (c >= 0) pushbackChar(c);
+  }
+  record(token);
+  return true;
+}

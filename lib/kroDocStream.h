@@ -1,0 +1,99 @@
+// kroDocStream turns one source file into the sequence of tokens the analyzer consumes. A
+// token is a run of characters up to one of "(){} \t\n", except that a brace is a token by
+// itself and that a parenthesised group, a string or character literal and a comment are each
+// delivered whole as one token. There is no preprocessing and no grammar.
+//
+// The caller reads tokens with next(), gives back a token it has looked at with pushback(),
+// and looks behind with last(), which sees the tokens most recently read from the file (tokens
+// given back and taken again are not counted twice).
+//
+// The stream owns its open file, which it closes at the end of input or on destruction, and
+// the copies of pushed-back tokens. A file that cannot be opened, or a path that is not a
+// regular file or a directory, is reported on standard error; the stream then behaves as an
+// empty file. Any input, binary data included, is read to its end: unclosed groups, literals
+// and comments simply run to the end of the file.
+
+#ifndef KRO_KRODOCSTREAM_H_
+#define KRO_KRODOCSTREAM_H_
+
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "vqString.h"
+
+class kroDocStream {
+ public:
+  // Opens filename for reading and reads the debug level. The object is usable whether or not
+  // the file could be opened.
+  explicit kroDocStream(const vqString& filename);
+  ~kroDocStream();
+
+  kroDocStream(const kroDocStream&) = delete;
+  kroDocStream& operator=(const kroDocStream&) = delete;
+
+  // Delivers the next token into token: a pushed-back token first (last in, first out), else
+  // a new one from the file, which is entered into the history. Returns false, with token
+  // empty, at the end of input and at a byte 0x80-0xFF where a token should start (the byte
+  // is consumed; the following call goes on after it).
+  bool next(vqString& token);
+
+  // Gives token back: the next call of next() delivers a copy of it. The history is unchanged.
+  void pushback(const vqString& token);
+
+  // The token n places back in the history: 0 is the token most recently read from the file,
+  // 1 the one before it, and so on; empty until that many tokens have been read. REQUIRES:
+  // 0 <= n < the history length (10 unless setMaxTokens changed it); other n give an empty
+  // string. The reference stays valid until the next token is read from the file.
+  const vqString& last(const int& n);
+
+  const vqString& filename() { return filename_; }
+  // Always 0: lines are not counted.
+  int linenumber() { return lineNumber_; }
+
+  // Sets the history length to n (n < 1 counts as 1). The n most recent tokens are kept, in
+  // order; places that no token has reached yet hold empty strings.
+  void setMaxTokens(const int& n);
+
+  // True when the file could not be opened or was refused because it is not a regular file
+  // (a FIFO, socket or device); such a stream reads as empty.
+  bool openFailed() const { return openFailed_; }
+
+ private:
+  // Reads the next piece of a line (at most 1022 characters) into linebuf_; false at the end
+  // of input, when the file is closed.
+  bool getNextLine();
+  // The next character as a signed 8-bit value widened to int, or kEndOfInput.
+  inline int nextChar();
+  void pushbackChar(int c) { charStack_.push_back(c); }
+  // True when characters may be taken straight from linebuf_ in runs: nothing was given back
+  // and no character trace is due.
+  bool direct() const;
+  // Appends to token the run of characters of the current piece that set (256 flags indexed
+  // by byte, false for NUL) contains, and returns its length; 0 unless direct().
+  int appendRun(vqString& token, const bool* set);
+  // Reads one token from the file into token and records it in the history.
+  bool readNextToken(vqString& token);
+  void record(const vqString& token);
+  // Opens the file without blocking on FIFOs or devices; sets fp_ or reports the failure.
+  void open();
+
+  vqString filename_;
+  FILE* fp_;
+  char linebuf_[1024];
+  char* linebufptr_;
+  int lineNumber_;
+  int maxTokens;
+  // Pushed-back tokens; the back is the top.
+  std::vector<std::unique_ptr<vqString>> tokenStack_;
+  // The history as a ring of maxTokens reused strings: lastToken[historyHead_] is the most
+  // recent token, the older ones follow at increasing indexes, wrapping around.
+  std::vector<vqString> lastToken;
+  // Characters given back by the scanner; the back is the top.
+  std::vector<int> charStack_;
+  int debug;
+  int historyHead_;
+  bool openFailed_;
+};
+
+#endif  // KRO_KRODOCSTREAM_H_

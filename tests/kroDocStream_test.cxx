@@ -1,0 +1,426 @@
+#include "kroDocStream.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+// What one call of next() gave: the token, or "#false" when it returned false with an empty
+// token (anything else after false shows up as "#false:" and the token).
+std::string callResult(bool found, const vqString& token) {
+  std::string text(token.data(), token.length());
+  if (found) return text;
+  return text.empty() ? "#false" : "#false:" + text;
+}
+
+// Sets KROSCRIPTOR_DEBUG for the streams constructed while it lives.
+class DebugLevel {
+ public:
+  explicit DebugLevel(int level) { setenv("KROSCRIPTOR_DEBUG", std::to_string(level).c_str(), 1); }
+  ~DebugLevel() { unsetenv("KROSCRIPTOR_DEBUG"); }
+};
+
+class kroDocStreamTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/kroDocStream_test_XXXXXX";
+    ASSERT_NE(nullptr, mkdtemp(pattern));
+    dir_ = pattern;
+    unsetenv("KROSCRIPTOR_DEBUG");
+  }
+  void TearDown() override {
+    for (const std::string& path : created_) unlink(path.c_str());
+    rmdir(dir_.c_str());
+  }
+
+  std::string path(const std::string& name) {
+    created_.push_back(dir_ + "/" + name);
+    return created_.back();
+  }
+
+  std::string write(const std::string& name, const std::string& text) {
+    std::string p = path(name);
+    FILE* f = fopen(p.c_str(), "wb");
+    EXPECT_NE(nullptr, f);
+    if (f) {
+      fwrite(text.data(), 1, text.size(), f);
+      fclose(f);
+    }
+    return p;
+  }
+
+  // The results of n calls of next() on one token object.
+  static std::vector<std::string> calls(kroDocStream& stream, int n) {
+    std::vector<std::string> results;
+    vqString token("stale");
+    for (int i = 0; i < n; ++i) {
+      bool found = stream.next(token);
+      results.push_back(callResult(found, token));
+    }
+    return results;
+  }
+
+  // The results of reading text: every token up to the end, then "#false" for the end.
+  std::vector<std::string> readAll(const std::string& text, int n) {
+    kroDocStream stream(write("in.cxx", text).c_str());
+    return calls(stream, n);
+  }
+
+  std::string dir_;
+  std::vector<std::string> created_;
+};
+
+struct TokenCase {
+  const char* name;
+  std::string text;
+  std::vector<std::string> tokens;  // every call result before the end of input
+};
+
+TEST_F(kroDocStreamTest, SplitsTextIntoTokens) {
+  const TokenCase cases[] = {
+      {"call", "foo(a, b);", {"foo", "(a, b)", ";"}},
+      {"statement", "if (x) { y = 1; }", {"if", "(x)", "{", "y", "=", "1;", "}"}},
+      {"braces split words", "{a}b{", {"{", "a", "}", "b", "{"}},
+      {"group ends word", "a(b)c", {"a", "(b)", "c"}},
+      {"nested group", "((a)(b)) c", {"((a)(b))", "c"}},
+      {"literal keeps spaces", "c = 'a b';", {"c", "=", "'a b'", ";"}},
+      {"group drops newline", "f(a,\n  b)", {"f", "(a,  b)"}},
+      {"apostrophe paren in group", "f(')')", {"f", "(')')"}},
+      {"quote paren in group", "f(\")\")", {"f", "(\")\")"}},
+      {"escaped quote in group", "f(\"a\\\")\") x", {"f", "(\"a\\\")\")", "x"}},
+      {"slash inside word", "a/b", {"a/b"}},
+      {"lone slash and slash word", "/= a / b/", {"/=", "a", "/", "b/"}},
+      {"block comment", "/* x */", {"/* x */"}},
+      {"shortest block comment", "/*/ y", {"/*/", "y"}},
+      {"block comment keeps newlines", "/* a\nb **/z", {"/* a\nb **/", "z"}},
+      {"line comment", "// c\nd", {"// c", "d"}},
+      {"comment marker inside word", "x;//note y", {"x;//note", "y"}},
+      {"escaped apostrophe", "'\\''", {"'\\''"}},
+      {"escaped backslash", "\"\\\\\" z", {"\"\\\\\"", "z"}},
+      {"empty literal", "'' \"\"", {"''", "\"\""}},
+      {"literal keeps newline", "\"a\nb\"c", {"\"a\nb\"", "c"}},
+      {"carriage return is ordinary", "a;\r\n", {"a;\r"}},
+      {"form feed and vertical tab are ordinary", "\f\va b", {"\f\va", "b"}},
+      {"empty file", "", {}},
+      {"only white space", "  \n\t\n \n", {}},
+      {"line comment at end without newline", "x // end", {"x", "// end"}},
+      // A stray ")" gives an empty token and is consumed, so reading goes on after it.
+      {"stray close paren", "x=')';\ny\n", {"x='", "", "';\ny\n"}},
+      {"close paren at start", ") a)b", {"", "a", "", "b"}},
+      // A NUL ends its line piece: the rest of that line is skipped.
+      {"NUL inside a line", std::string("a\0b c\nd e\n", 10), {"ad", "e"}},
+      {"NUL at line start", std::string("\0zz\nq\n", 6), {"q"}},
+      {"0xFF inside literal", "'\xff' x", {"'\xff'", "x"}},
+      {"0xFF inside block comment", "/*\xff*/ y", {"/*\xff*/", "y"}},
+      {"0xFF inside line comment", "//\xff\xff\nw", {"//\xff\xff", "w"}},
+      {"0xFF inside group", "(\xff\x80) z", {"(\xff\x80)", "z"}},
+      // A high byte ends a word and is dropped; at the start of a token it ends delivery for
+      // that call only.
+      {"high byte ends word", "ab\x80" "cd", {"ab", "cd"}},
+      {"high byte after slash", "/\xff" "a", {"/", "a"}},
+      {"high bytes at token start", "a \x80 b\xfe\xff c", {"a", "#false", "b", "#false", "c"}},
+      {"high byte at start of file", "\xff", {"#false"}},
+      // Whatever the end of input leaves open is delivered as it is.
+      {"unclosed group", "f(a, (b)\n", {"f", "(a, (b)"}},
+      {"unclosed group after escape", "(\\", {"(\\"}},
+      {"unclosed literal", "\"abc\n", {"\"abc\n"}},
+      {"lone quote", "'", {"'"}},
+      {"unclosed literal after escape", "'\\", {"'\\"}},
+      {"unclosed block comment", "/* abc\n", {"/* abc\n"}},
+      {"unclosed block comment after star", "/*", {"/*"}},
+      {"lone slash at end", "/", {"/"}},
+  };
+  for (const TokenCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> expected = c.tokens;
+    expected.push_back("#false");
+    expected.push_back("#false");
+    EXPECT_EQ(expected, readAll(c.text, static_cast<int>(expected.size())));
+  }
+}
+
+TEST_F(kroDocStreamTest, LongLineIsReadInPiecesWithoutLosingCharacters) {
+  // 3000 characters: pieces of 1022, 1022 and 956 plus the newline. The first boundary falls
+  // inside a group, the second inside a word.
+  std::string line;
+  std::vector<std::string> expected;
+  for (int i = 0; i < 333; ++i) {
+    line += "abcd(ef) ";
+    expected.push_back("abcd");
+    expected.push_back("(ef)");
+  }
+  line += "xyz";
+  expected.push_back("xyz");
+  ASSERT_EQ(3000u, line.size());
+  std::string file = write("long.cxx", line + "\n");
+  expected.push_back("#false");
+
+  DebugLevel level(3);
+  testing::internal::CaptureStdout();
+  std::vector<std::string> got;
+  {
+    kroDocStream stream(file.c_str());
+    got = calls(stream, static_cast<int>(expected.size()));
+  }
+  std::string trace = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(expected, got);
+  const std::string label = "kroDocStream: new line: ";
+  EXPECT_EQ(label + line.substr(0, 1022) + "\n" + label + line.substr(1022, 1022) + "\n" + label +
+                line.substr(2044) + "\n\n",
+            trace);
+}
+
+TEST_F(kroDocStreamTest, TenMegabyteLineIsReadToTheEnd) {
+  const int kRepeat = 10 * 1024 * 1024 / 8;
+  std::string line;
+  line.reserve(kRepeat * 8 + 32);
+  for (int i = 0; i < kRepeat; ++i) line += "f(x) y; ";
+  line += "last";
+  kroDocStream stream(write("big.cxx", line).c_str());
+  vqString token;
+  int count = 0;
+  vqString lastToken;
+  while (stream.next(token)) {
+    ++count;
+    lastToken = token;
+  }
+  EXPECT_EQ(kRepeat * 3 + 1, count);
+  EXPECT_STREQ("last", lastToken.c_str());
+}
+
+TEST_F(kroDocStreamTest, LongUnclosedCommentIsOneToken) {
+  // A comment that never closes, over hundreds of line pieces, with line breaks and 0xFF bytes
+  // in it. Kept to 256 KB: a token grows by 64 bytes at a time, and where realloc always
+  // copies (the sanitizer build) the cost rises with the square of its length.
+  std::string text = "/*";
+  const size_t kSize = 256 * 1024;
+  text.reserve(kSize + 32);
+  while (text.size() < kSize) text += "abc\xff\xff def ghi\n";
+  kroDocStream stream(write("comment.cxx", text).c_str());
+  vqString token;
+  ASSERT_TRUE(stream.next(token));
+  EXPECT_EQ(static_cast<int>(text.size()), token.length());
+  EXPECT_EQ(0, memcmp(text.data(), token.data(), text.size()));
+  EXPECT_FALSE(stream.next(token));
+}
+
+TEST_F(kroDocStreamTest, TracedAndUntracedReadingGiveTheSameTokens) {
+  // Without the character trace the scanner takes runs of characters straight from the line
+  // buffer; with it, every character goes through the traced path. Mixed input over many
+  // line pieces must give the same call results both ways.
+  const std::string pieces[] = {
+      "abc",     "x=1;",        " ",          "\t",    "\n",     "(",     ")",        "{",
+      "}",       "\"s\\\"t\"", "'\\''",      "\"a\\\\\"", "/* c */", "/*/",   "//c d\n",  "/",
+      "*",       "\\",          "\"",         "'",     "\r\n",   "\x80",  "\xff",     "a\\\"b",
+      "f(a, b)", "(\"(\" ')')", std::string(1, '\0'), std::string(1500, 'w')};
+  const int count = sizeof pieces / sizeof pieces[0];
+  uint32_t seed = 7;
+  std::string text;
+  for (int i = 0; i < 3000; ++i) {
+    seed = seed * 1664525u + 1013904223u;
+    text += pieces[(seed >> 8) % count];
+  }
+  std::string file = write("mixed.cxx", text);
+  const int n = static_cast<int>(text.size()) + 2;  // each call consumes at least one byte
+
+  std::vector<std::string> untraced;
+  {
+    DebugLevel level(0);
+    kroDocStream stream(file.c_str());
+    untraced = calls(stream, n);
+  }
+  std::vector<std::string> traced;
+  {
+    DebugLevel level(5);
+    testing::internal::CaptureStdout();
+    kroDocStream stream(file.c_str());
+    traced = calls(stream, n);
+    testing::internal::GetCapturedStdout();
+  }
+  EXPECT_EQ("#false", untraced.back());
+  EXPECT_EQ(untraced, traced);
+}
+
+TEST_F(kroDocStreamTest, HistoryHoldsTheTokensReadFromTheFile) {
+  kroDocStream stream(write("h.cxx", "a b c ) d e").c_str());
+  vqString token;
+  for (int n = 0; n < 10; ++n) EXPECT_EQ(0, stream.last(n).length());
+
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(stream.next(token));
+  EXPECT_STREQ("c", stream.last(0).c_str());
+  EXPECT_STREQ("b", stream.last(1).c_str());
+  EXPECT_STREQ("a", stream.last(2).c_str());
+  EXPECT_STREQ("", stream.last(3).c_str());
+
+  // A token given back and taken again is not recorded twice.
+  stream.pushback(token);
+  ASSERT_TRUE(stream.next(token));
+  EXPECT_STREQ("c", token.c_str());
+  EXPECT_STREQ("c", stream.last(0).c_str());
+  EXPECT_STREQ("b", stream.last(1).c_str());
+
+  // The empty token of the stray ")" takes its place in the history.
+  ASSERT_TRUE(stream.next(token));
+  EXPECT_STREQ("", token.c_str());
+  ASSERT_TRUE(stream.next(token));
+  EXPECT_STREQ("d", token.c_str());
+  EXPECT_STREQ("d", stream.last(0).c_str());
+  EXPECT_STREQ("", stream.last(1).c_str());
+  EXPECT_STREQ("c", stream.last(2).c_str());
+  EXPECT_STREQ("a", stream.last(4).c_str());
+}
+
+TEST_F(kroDocStreamTest, HistoryKeepsTheTenMostRecentTokens) {
+  std::string text;
+  for (int i = 0; i < 25; ++i) text += "t" + std::to_string(i) + "\n";
+  kroDocStream stream(write("many.cxx", text).c_str());
+  vqString token;
+  for (int i = 0; i < 25; ++i) {
+    ASSERT_TRUE(stream.next(token));
+    for (int n = 0; n < 10; ++n) {
+      SCOPED_TRACE("token " + std::to_string(i) + ", last " + std::to_string(n));
+      std::string expected = i - n >= 0 ? "t" + std::to_string(i - n) : "";
+      EXPECT_EQ(expected, stream.last(n).c_str());
+    }
+  }
+  // Places outside the history read as empty.
+  EXPECT_STREQ("", stream.last(10).c_str());
+  EXPECT_STREQ("", stream.last(-1).c_str());
+}
+
+TEST_F(kroDocStreamTest, SetMaxTokensKeepsTheMostRecentTokens) {
+  kroDocStream stream(write("m.cxx", "a b c d e f g h").c_str());
+  vqString token;
+  for (int i = 0; i < 4; ++i) ASSERT_TRUE(stream.next(token));  // a b c d
+
+  stream.setMaxTokens(3);
+  EXPECT_STREQ("d", stream.last(0).c_str());
+  EXPECT_STREQ("c", stream.last(1).c_str());
+  EXPECT_STREQ("b", stream.last(2).c_str());
+  EXPECT_STREQ("", stream.last(3).c_str());
+  for (int i = 0; i < 2; ++i) ASSERT_TRUE(stream.next(token));  // e f
+  EXPECT_STREQ("f", stream.last(0).c_str());
+  EXPECT_STREQ("e", stream.last(1).c_str());
+  EXPECT_STREQ("d", stream.last(2).c_str());
+
+  // Growing keeps what there is and pads with empty places.
+  stream.setMaxTokens(5);
+  ASSERT_TRUE(stream.next(token));  // g
+  EXPECT_STREQ("g", stream.last(0).c_str());
+  EXPECT_STREQ("d", stream.last(3).c_str());
+  EXPECT_STREQ("", stream.last(4).c_str());
+
+  stream.setMaxTokens(0);
+  EXPECT_STREQ("g", stream.last(0).c_str());
+  EXPECT_STREQ("", stream.last(1).c_str());
+  ASSERT_TRUE(stream.next(token));  // h
+  EXPECT_STREQ("h", stream.last(0).c_str());
+}
+
+TEST_F(kroDocStreamTest, PushedBackTokensComeBackLastInFirstOut) {
+  kroDocStream stream(write("p.cxx", "a").c_str());
+  stream.pushback("x");
+  stream.pushback("y");
+  EXPECT_EQ((std::vector<std::string>{"y", "x", "a", "#false", "#false"}), calls(stream, 5));
+  EXPECT_STREQ("a", stream.last(0).c_str());
+
+  // After the end of input, given-back tokens are still delivered.
+  stream.pushback("z");
+  EXPECT_EQ((std::vector<std::string>{"z", "#false"}), calls(stream, 2));
+
+  // Copies not taken back are released with the stream (checked by the sanitizer build).
+  stream.pushback("left");
+}
+
+TEST_F(kroDocStreamTest, TraceLinesFollowTheDebugLevel) {
+  const std::string newLine = "kroDocStream: new line: ab\n\n";
+  const std::string token = "kroDocStream: reading token ab\n";
+  const std::string end = "kroDocStream: reading token \n";
+  auto ch = [](int c) { return "kroDocStream: new character: " + std::to_string(c) + "\n"; };
+  const struct {
+    int level;
+    std::string trace;
+  } cases[] = {
+      {0, ""},
+      {1, ""},
+      {2, ""},
+      {3, newLine},
+      {4, newLine + token + end},
+      {5, newLine + ch(97) + ch(98) + ch(10) + token + ch(10) + end},
+      {6, newLine + ch(97) + ch(98) + ch(10) + token + ch(10) + end},
+  };
+  std::string file = write("ab.cxx", "ab\n");
+  for (const auto& c : cases) {
+    SCOPED_TRACE("level " + std::to_string(c.level));
+    DebugLevel level(c.level);
+    testing::internal::CaptureStdout();
+    std::vector<std::string> got;
+    {
+      kroDocStream stream(file.c_str());
+      got = calls(stream, 2);
+    }
+    EXPECT_EQ(c.trace, testing::internal::GetCapturedStdout());
+    EXPECT_EQ((std::vector<std::string>{"ab", "#false"}), got);
+  }
+}
+
+TEST_F(kroDocStreamTest, MissingFileIsReportedAndReadsAsEmpty) {
+  std::string missing = path("missing.cxx");
+  testing::internal::CaptureStderr();
+  kroDocStream stream(missing.c_str());
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ("ERROR: kroDocStream could not open file '" + missing + "'\n" + missing + ": " +
+                strerror(ENOENT) + "\n",
+            err);
+  EXPECT_TRUE(stream.openFailed());
+  EXPECT_STREQ(missing.c_str(), stream.filename().c_str());
+  EXPECT_EQ(0, stream.linenumber());
+  EXPECT_EQ((std::vector<std::string>{"#false", "#false"}), calls(stream, 2));
+}
+
+TEST_F(kroDocStreamTest, SpecialFilesAreRefusedWithoutBlocking) {
+  // A FIFO without a writer would block a plain open forever; a device would never end.
+  std::string fifo = path("fifo.cxx");
+  ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
+  std::string device = path("zero.cxx");
+  ASSERT_EQ(0, symlink("/dev/zero", device.c_str()));
+  for (const std::string& p : {fifo, device}) {
+    SCOPED_TRACE(p);
+    testing::internal::CaptureStderr();
+    kroDocStream stream(p.c_str());
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ("ERROR: kroDocStream could not open file '" + p + "'\n" + p +
+                  ": not a regular file\n",
+              err);
+    EXPECT_TRUE(stream.openFailed());
+    EXPECT_EQ((std::vector<std::string>{"#false"}), calls(stream, 1));
+  }
+}
+
+TEST_F(kroDocStreamTest, DirectoryReadsAsEmptyWithoutMessage) {
+  testing::internal::CaptureStderr();
+  kroDocStream stream(dir_.c_str());
+  EXPECT_EQ("", testing::internal::GetCapturedStderr());
+  EXPECT_FALSE(stream.openFailed());
+  EXPECT_EQ((std::vector<std::string>{"#false", "#false"}), calls(stream, 2));
+}
+
+TEST_F(kroDocStreamTest, RegularFileOpensWithoutMessage) {
+  std::string file = write("ok.cxx", "x\n");
+  testing::internal::CaptureStderr();
+  kroDocStream stream(file.c_str());
+  EXPECT_EQ("", testing::internal::GetCapturedStderr());
+  EXPECT_FALSE(stream.openFailed());
+  EXPECT_EQ((std::vector<std::string>{"x", "#false"}), calls(stream, 2));
+}
+
+}  // namespace
