@@ -23,6 +23,8 @@
 #include "kroVariable.h"
 #include "vqString.h"
 
+class kroDocStream;
+
 class kroDocument {
  public:
   kroDocument();
@@ -86,6 +88,16 @@ class kroDocument {
   std::map<vqString, vqString> tagData;
   int debug;
   bool failed_;
+
+ private:
+  // The analyzer's rules, one per kind of element; each works on the token in hand and may
+  // read further tokens. token is left as the rule's last token, for the closing ";" check.
+  void analyzeDefinition(kroDocStream& tokenStream, vqString& token);
+  void analyzeComment(vqString& token);
+  void analyzeStatement(kroDocStream& tokenStream, vqString& token, kroStatement** beginStatement);
+  void analyzeCall(kroDocStream& tokenStream, const vqString& token);
+  void analyzeDeclaration(kroDocStream& tokenStream, const vqString& token);
+  void analyzeAssignment(kroDocStream& tokenStream, const vqString& token);
 };
 
 #endif  // KRO_KRODOCUMENT_H_

@@ -1,0 +1,20 @@
+// kroscribe: writes HTML reference pages for the ".cxx" files of the directories given on the
+// command line into the working directory. Exit status: 0 when everything worked, 1 when
+// something could not be read or written (the run still does all it can), 255 for usage.
+
+#include <stdio.h>
+
+#include "kroScriptor.h"
+
+int main(int argc, char** argv) {
+  if (argc <= 1) {
+    fprintf(stderr, "Usage: %s {directory}\n\n", argv[0]);
+    return 255;
+  }
+  kroScriptor* scriptor = new kroScriptor();
+  for (int i = 1; i < argc; ++i) scriptor->analyze(argv[i]);
+  scriptor->report();
+  bool failed = scriptor->failed();
+  delete scriptor;
+  return failed ? 1 : 0;
+}

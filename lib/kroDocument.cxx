@@ -1,0 +1,406 @@
+// The analyzer makes one pass over the file's tokens. For each token it applies the first rule
+// that fits, in this fixed order:
+//   A  "Class::method" at brace depth 0: a member-function definition (always under the root);
+//   B  "{" and C "}": track the brace depth; "}" also climbs to the parent of the current object;
+//   D  "//..." and E "/*...*/": comments (file-level ones may carry a documentation tag);
+//   F  at file level nothing else is looked at;
+//   G  if/else/elseif/while/for/do: a statement, made current for its body;
+//   H  "(...)": a call of the word before it;
+//   I  a word after a type name: a declared variable;
+//   J  a word after "=", "+=" or "-=": an assignment with that word as its value.
+// After every rule but F, a token ending in ";" closes a pending brace-less statement (and
+// with it every brace-less statement nested in it). Look-behind comes from the token stream's
+// history (last(1) .. last(3)); nothing is buffered here, and no rule recurses, so memory and
+// time stay linear in the size of the file whatever it holds.
+
+#include "kroDocument.h"
+
+#include <cstdio>
+
+#include "kroDocStream.h"
+#include "kroTrace.h"
+
+kroDocument::kroDocument()
+    : templateFile("kroClass.template"),
+      root(new kroObject),
+      currObject(root),
+      debug(kroTrace::debugLevel()),
+      failed_(false) {
+  types = {"int", "short", "long", "float", "double", "bool"};
+  tags = {"author", "description", "revision", "category"};
+  tagData["category"] = "none";
+  tagData["parentname"] = "</a></b></u>none";
+}
+
+kroDocument::~kroDocument() {
+  root->deleteAllChildren();
+  delete root;
+}
+
+void kroDocument::setTemplate(const vqString& file) { templateFile = file; }
+
+const vqString& kroDocument::getTag(const vqString& tagName) { return tagData[tagName]; }
+
+namespace {
+
+bool isStatementKeyword(const vqString& token) {
+  return token == "if" || token == "else" || token == "elseif" || token == "while" ||
+         token == "for" || token == "do";
+}
+
+char lastChar(const vqString& s) { return s[s.length() - 1]; }
+
+}  // namespace
+
+void kroDocument::analyze(const vqString& file) {
+  kroDocStream tokenStream(file);
+  if (tokenStream.openFailed()) failed_ = true;
+  if (debug > 1) kroTrace::line("kroDocument: opened ", file);
+
+  // The file's name and directory. A path without "/" is all file name, with an empty
+  // directory.
+  int nestDepth = 0;
+  int filenamePos = file.find_last_of("/", vqString::npos);
+  vqString filename;
+  vqString directory;
+  if (filenamePos == vqString::npos) {
+    filename = file;
+  } else {
+    filename.assign(file, filenamePos + 1, vqString::npos);
+    directory.assign(file, 0, filenamePos);
+  }
+  int dotPos = filename.find_last_of(".", vqString::npos);
+  if (dotPos != vqString::npos) filename.erase(dotPos, vqString::npos);
+  tagData["directory"] = directory;
+  tagData["filename"] = filename;
+
+  kroStatement* beginStatement = nullptr;
+  vqString token;
+  while (tokenStream.next(token)) {
+    if (nestDepth == 0 && token.contains("::")) {
+      analyzeDefinition(tokenStream, token);
+    } else if (token == "{") {
+      ++nestDepth;
+    } else if (token == "}") {
+      --nestDepth;
+      if (currObject != root) currObject = currObject->parent();
+    } else if (token.beginsWith("//") || token.beginsWith("/*")) {
+      analyzeComment(token);
+    } else if (currObject == root) {
+      continue;  // file level: no closing check either
+    } else if (isStatementKeyword(token)) {
+      analyzeStatement(tokenStream, token, &beginStatement);
+    } else if (token.beginsWith("(")) {
+      analyzeCall(tokenStream, token);
+    } else if (types.count(tokenStream.last(1)) != 0) {
+      analyzeDeclaration(tokenStream, token);
+    } else if (tokenStream.last(1) == "=" || tokenStream.last(1) == "+=" ||
+               tokenStream.last(1) == "-=") {
+      analyzeAssignment(tokenStream, token);
+    }
+
+    // A ";" ends the pending brace-less statement; the empty token never does.
+    if (beginStatement != nullptr && token.length() > 0 && lastChar(token) == ';') {
+      currObject = beginStatement->parent();
+      beginStatement = nullptr;
+    }
+  }
+}
+
+void kroDocument::analyzeDefinition(kroDocStream& tokenStream, vqString& token) {
+  // The first two fields between colons are class and method; a missing field is empty.
+  int index = 0;
+  vqString className;
+  vqString functionName;
+  vqString* field = token.nextToken("::", &index);
+  if (field != nullptr) {
+    className = *field;
+    delete field;
+    field = token.nextToken("::", &index);
+    if (field != nullptr) {
+      functionName = *field;
+      delete field;
+    }
+  }
+
+  kroFunction* function = new kroFunction;
+  if (debug > 1) kroTrace::line("kroDocument: creating new function: ", functionName);
+  function->name = functionName;
+  function->className = className;
+
+  tokenStream.next(token);
+  if (token[0] == '(') function->parseArguments(token);
+
+  if (functionName == className) {
+    function->style = 0;
+    tokenStream.next(token);
+    if (token.beginsWith(":")) {
+      // The first initializer, written ": Base(...)" or ":Base(...)".
+      if (token == ":") {
+        tokenStream.next(token);
+      } else {
+        token.erase(0, 1);
+      }
+      function->parentClass = new kroVariable;
+      function->parentClass->setName(token);
+      tagData["parentname"] = token;
+      tokenStream.next(token);
+      if (token.beginsWith("(")) {
+        function->parentClass->parseArguments(token);
+      } else {
+        tokenStream.pushback(token);
+      }
+    } else {
+      tokenStream.pushback(token);
+    }
+  } else if (functionName.beginsWith("~")) {
+    function->style = 1;
+  } else {
+    // The two tokens before the definition token give the return type.
+    function->parseReturnArg(tokenStream.last(2), tokenStream.last(3));
+    function->style = 2;
+  }
+
+  root->addChild(function);
+  currObject = function;
+  functions.push_back(function);
+}
+
+void kroDocument::analyzeComment(vqString& token) {
+  kroComment* comment = new kroComment;
+  if (token.beginsWith("//")) {
+    token.erase(0, 2);
+    if (debug > 1) kroTrace::line("kroDocument: creating new C++ style comment");
+    comment->style = 0;
+  } else {
+    token.erase(0, 2);
+    if (token.length() < 2) {
+      token.clear();
+    } else {
+      token.erase(token.length() - 2, 2);
+    }
+    if (debug > 1) kroTrace::line("kroDocument: creating new C style comment");
+    comment->style = 1;
+  }
+  comment->data = token;
+  currObject->addChild(comment);
+  comments.push_back(comment);
+  if (currObject == root) findTag(comment);
+}
+
+void kroDocument::analyzeStatement(kroDocStream& tokenStream, vqString& token,
+                                   kroStatement** beginStatement) {
+  kroStatement* statement = new kroStatement;
+  if (debug > 1) kroTrace::line("kroDocument: creating new statement: ", token);
+  if (token == "else") {
+    tokenStream.next(token);
+    if (token == "if") {
+      statement->name = "elseif";
+      tokenStream.next(token);
+      statement->parseConditionals(token);
+      tokenStream.next(token);
+    } else {
+      statement->name = "else";
+    }
+  } else if (token == "do") {
+    statement->name = token;
+    tokenStream.next(token);
+  } else {
+    statement->name = token;
+    tokenStream.next(token);
+    statement->parseConditionals(token);
+    tokenStream.next(token);
+  }
+
+  // A body without braces ends at the next ";"; an outer pending statement keeps that role,
+  // so one ";" closes all nested brace-less statements at once.
+  if (token != "{" && *beginStatement == nullptr) *beginStatement = statement;
+  tokenStream.pushback(token);
+
+  currObject->addChild(statement);
+  currObject = statement;
+  statements.push_back(statement);
+}
+
+void kroDocument::analyzeCall(kroDocStream& tokenStream, const vqString& token) {
+  const vqString& callee = tokenStream.last(1);
+  if (!variables.empty() && variables.back()->name == callee) {
+    // The word was already registered (an identifier, or a call without arguments, or an
+    // assigned value): it becomes the call.
+    kroVariable* variable = variables.back();
+    if (variable->type == "identifier") variable->type = "functioncall";
+    if (debug > 1) kroTrace::line("kroDocument: setting variable to type functioncall: ", callee);
+    variable->parseArguments(token);
+    return;
+  }
+  kroVariable* variable = new kroVariable;
+  if (debug > 1) {
+    kroTrace::line("kroDocument: creating new variable of type functioncall: ", callee);
+  }
+  variable->setName(callee);
+  variable->type = "functioncall";
+  variable->parseArguments(token);
+  currObject->addChild(variable);
+  addVariable(variable);
+}
+
+void kroDocument::analyzeDeclaration(kroDocStream& tokenStream, const vqString& token) {
+  kroVariable* variable = new kroVariable;
+  if (debug > 1) {
+    kroTrace::line("kroDocument: creating new variable of type identifier: ", tokenStream.last(1));
+  }
+  variable->setName(token);
+  variable->parseType(tokenStream.last(1), tokenStream.last(2));
+  currObject->addChild(variable);
+  addVariable(variable);
+}
+
+void kroDocument::analyzeAssignment(kroDocStream& tokenStream, const vqString& token) {
+  const vqString& op = tokenStream.last(1);
+  kroVariable* assignment = new kroVariable;
+  if (debug > 1) kroTrace::line("kroDocument: creating new variable of type assignment: ", op);
+  assignment->setName(tokenStream.last(2));
+  assignment->type = "assignment";
+  assignment->addChild(new kroVariable(token));
+  if (op == "+=") {
+    assignment->style = 1;
+  } else if (op == "-=") {
+    assignment->style = 2;
+  }
+  currObject->addChild(assignment);
+  addVariable(assignment);
+}
+
+void kroDocument::addVariable(kroVariable* variable) {
+  // Pre-order walk with an explicit stack: argument lists may nest arbitrarily deep.
+  std::vector<kroVariable*> pending;
+  pending.push_back(variable);
+  while (!pending.empty()) {
+    kroVariable* v = pending.back();
+    pending.pop_back();
+    variables.push_back(v);
+    for (int i = v->numChildren() - 1; i >= 0; --i) {
+      pending.push_back(static_cast<kroVariable*>(v->child(i)));
+    }
+  }
+}
+
+kroVariable* kroDocument::getFunctionCall(kroVariable* variable) {
+  for (kroVariable* w : variables) {
+    if (w == variable) return nullptr;
+    if (w->name != variable->name || w->type != "identifier") continue;
+    kroObject* parent = w->parent();
+    if (parent == nullptr || parent->objectType() != "variable") continue;
+    kroVariable* call = static_cast<kroVariable*>(parent);
+    if (call->type == "functioncall") return call;
+  }
+  return nullptr;
+}
+
+void kroDocument::findTag(kroComment* comment) {
+  const vqString& data = comment->data;
+  int index = 0;
+  vqString* tag;
+  while ((tag = data.nextToken(" ", &index)) != nullptr) {
+    for (const vqString& t : tags) {
+      vqString tagWithMarker(t);
+      tagWithMarker.append(':');
+      if (tagWithMarker != *tag) continue;
+      // The rest of the comment, its words joined by single spaces, is the tag's text.
+      vqString tagString;
+      vqString* tagStringPart;
+      while ((tagStringPart = data.nextToken(" ", &index)) != nullptr) {
+        if (tagString.length() > 0) tagString.append(' ');
+        tagString.append(*tagStringPart);
+        delete tagStringPart;
+      }
+      tagData[t] = tagString;
+    }
+    delete tag;
+  }
+}
+
+// Structure dumps. Each element gives a key line and its printed form; every line is flushed.
+
+namespace {
+
+void appendInt(vqString& s, int value) {
+  char buf[16];
+  snprintf(buf, sizeof buf, "%d", value);
+  s.append(buf);
+}
+
+void dumpLine(const vqString& text) { kroTrace::line("", text); }
+
+}  // namespace
+
+void kroDocument::print() {
+  printVariables();
+  printFunctions();
+  printStatements();
+  printComments();
+}
+
+void kroDocument::printVariables() {
+  kroTrace::line("VARIABLES:");
+  for (size_t i = 0; i < variables.size(); ++i) {
+    kroVariable* v = variables[i];
+    vqString key("name(");
+    key.append(v->name).append(") type(").append(v->type).append(") style(");
+    appendInt(key, v->style);
+    key.append(")");
+    dumpLine(key);
+    dumpLine(v->print());
+  }
+}
+
+void kroDocument::printFunctions() {
+  kroTrace::line("FUNCTIONS:");
+  for (size_t i = 0; i < functions.size(); ++i) {
+    kroFunction* f = functions[i];
+    vqString key("name(");
+    key.append(f->name).append(") class(").append(f->className).append(") style(");
+    appendInt(key, f->style);
+    key.append(")");
+    dumpLine(key);
+    dumpLine(f->print());
+  }
+}
+
+void kroDocument::printStatements() {
+  kroTrace::line("STATEMENTS:");
+  for (size_t i = 0; i < statements.size(); ++i) {
+    kroStatement* s = statements[i];
+    vqString key("name(");
+    key.append(s->name).append(")");
+    dumpLine(key);
+    dumpLine(s->print());
+  }
+}
+
+void kroDocument::printComments() {
+  kroTrace::line("COMMENTS:");
+  for (size_t i = 0; i < comments.size(); ++i) {
+    kroComment* c = comments[i];
+    vqString key("style(");
+    appendInt(key, c->style);
+    key.append(")");
+    dumpLine(key);
+    dumpLine(c->print());
+  }
+}
+
+// PLACEHOLDERS, not the class page: report(), printHeaderHTML(), printHTML(),
+// printCommentsHTML() and replaceTags() are written with the page-template machinery and
+// replace these. They exist only so that the library links, and they do nothing.
+
+void kroDocument::report() {}
+
+void kroDocument::printHeaderHTML(std::ofstream& /*fout*/) {}
+
+void kroDocument::printHTML(kroObject* /*object*/, std::ofstream& /*fout*/) {}
+
+void kroDocument::printCommentsHTML(kroObject* /*object*/, const vqString& /*level*/,
+                                    std::ofstream& /*fout*/) {}
+
+void kroDocument::replaceTags(vqString& /*data*/) {}

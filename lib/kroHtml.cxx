@@ -1,0 +1,41 @@
+#include "kroHtml.h"
+
+namespace {
+
+// The entity for c, or null when c is written as it is.
+const char* entityFor(char c) {
+  switch (c) {
+    case '&': return "&amp;";
+    case '<': return "&lt;";
+    case '>': return "&gt;";
+    case '"': return "&quot;";
+    default: return nullptr;
+  }
+}
+
+}  // namespace
+
+void kroHtml::writeEscaped(std::ostream& out, const vqString& text) {
+  const char* s = text.data();
+  int start = 0;
+  for (int i = 0; i < text.length(); ++i) {
+    const char* entity = entityFor(s[i]);
+    if (entity == nullptr) continue;
+    out.write(s + start, i - start);
+    out << entity;
+    start = i + 1;
+  }
+  out.write(s + start, text.length() - start);
+}
+
+vqString kroHtml::escape(const vqString& text) {
+  vqString result;
+  for (int i = 0; i < text.length(); ++i) {
+    const char* entity = entityFor(text[i]);
+    if (entity)
+      result.append(entity);
+    else
+      result.append(text[i]);
+  }
+  return result;
+}

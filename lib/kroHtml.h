@@ -1,0 +1,18 @@
+// kroHtml writes text that comes from source code into generated HTML, where the characters
+// & < > " must not be taken as markup: they become &amp; &lt; &gt; &quot;. Every other byte is
+// written as it is.
+
+#ifndef KRO_KROHTML_H_
+#define KRO_KROHTML_H_
+
+#include <ostream>
+
+#include "vqString.h"
+
+class kroHtml {
+ public:
+  static void writeEscaped(std::ostream& out, const vqString& text);
+  static vqString escape(const vqString& text);
+};
+
+#endif  // KRO_KROHTML_H_

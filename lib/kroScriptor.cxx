@@ -1,0 +1,198 @@
+// The report runs in four phases: the index page (each directive lists the documents of one
+// category and has each listed document write its class page), the class pages of documents
+// without a category, the revision order, and the revisions page.
+//
+// Revision order: a document goes in front of the first document already placed whose date is
+// earlier than its own; a document whose revision tag is shorter than a date is appended. Only
+// documents that are a new minimum of all dates before them (the "records") can be that first
+// earlier document, and their dates strictly decrease along the list, so a map from date to
+// record finds the place in logarithmic time instead of a walk over the whole list.
+
+#include "kroScriptor.h"
+
+#include <dirent.h>
+#include <stdio.h>
+#include <string.h>
+#include <time.h>
+
+#include <algorithm>
+#include <functional>
+#include <list>
+#include <map>
+
+#include "kroHtml.h"
+#include "kroPageTemplate.h"
+#include "kroTrace.h"
+
+namespace {
+
+// The revision date: the first eight characters read as month/day/two-digit year, in the
+// local time zone. Fields read before a mismatch stay set; nothing readable gives 1899/1900.
+time_t revisionTime(const vqString& revision8) {
+  struct tm tm;
+  memset(&tm, 0, sizeof(tm));
+  strptime(revision8.c_str(), "%m/%d/%y", &tm);
+  return mktime(&tm);
+}
+
+// The page written from a template: its name up to the first "." followed by ".html".
+vqString pageNameFor(const vqString& templateName) {
+  vqString page;
+  int dot = templateName.find('.', 0);
+  page.assign(templateName, 0, dot == vqString::npos ? vqString::npos : dot);
+  page.append(".html");
+  return page;
+}
+
+const char kIndexNotFound[] = "kroScriptor: index template not found";
+const char kRevisionsNotFound[] = "kroScriptor: revisions template not found";
+const char kMetaName[] = "\"kroScriptor\"";
+
+}  // namespace
+
+kroScriptor::kroScriptor()
+    : indexFile("kroIndex.template"),
+      templateFile("kroClass.template"),
+      revisionsFile("kroRevisions.template"),
+      debug(kroTrace::debugLevel()),
+      failed_(false) {}
+
+kroScriptor::~kroScriptor() {
+  for (kroDocument* document : documents) delete document;
+}
+
+kroDocument* kroScriptor::createDocument() { return new kroDocument(); }
+
+void kroScriptor::setIndex(const vqString& file) { indexFile = file; }
+
+void kroScriptor::setTemplate(const vqString& file) { templateFile = file; }
+
+void kroScriptor::setRevisions(const vqString& file) { revisionsFile = file; }
+
+bool kroScriptor::failed() const {
+  if (failed_) return true;
+  for (kroDocument* document : documents) {
+    if (document->failed()) return true;
+  }
+  return false;
+}
+
+void kroScriptor::analyze(const vqString& directory) {
+  DIR* dir = opendir(directory.c_str());
+  if (dir == nullptr) {
+    fprintf(stderr, "ERROR: kroScriptor could not open directory '%s'\n", directory.c_str());
+    perror(directory.c_str());
+    failed_ = true;
+    return;
+  }
+  size_t firstNew = documents.size();
+  while (struct dirent* entry = readdir(dir)) {
+    size_t len = strlen(entry->d_name);
+    if (len < 4 || strcmp(entry->d_name + len - 4, ".cxx") != 0) continue;
+    kroDocument* document = createDocument();
+    document->setTemplate(templateFile);
+    vqString path(directory);
+    if (path[path.length() - 1] != '/') path.append('/');
+    path.append(entry->d_name);
+    if (debug >= 1) kroTrace::line("analyzing: ", path);
+    document->analyze(path);
+    documents.push_back(document);
+  }
+  closedir(dir);
+
+  // Keep the list ordered by file name. Merging the sorted new documents behind the old ones
+  // (both steps stable) places each exactly where inserting it one by one behind all equal
+  // names would, without a walk per document.
+  auto byName = [](kroDocument* a, kroDocument* b) {
+    return a->getTag("filename") < b->getTag("filename");
+  };
+  auto mid = documents.begin() + firstNew;
+  std::stable_sort(mid, documents.end(), byName);
+  std::inplace_merge(documents.begin(), mid, documents.end(), byName);
+}
+
+std::vector<kroDocument*> kroScriptor::revisionOrder() {
+  std::list<kroDocument*> order;
+  std::map<time_t, std::list<kroDocument*>::iterator, std::greater<time_t>> records;
+  for (kroDocument* document : documents) {
+    vqString date;
+    date.assign(document->getTag("revision"), 0, 8);
+    time_t when = revisionTime(date);
+    auto place = order.end();
+    bool isRecord;
+    if (date.length() == 8) {
+      // The first record strictly earlier than this date; with a descending map that is
+      // upper_bound. Everything before it is at least as new.
+      auto earlier = records.upper_bound(when);
+      if (earlier != records.end()) place = earlier->second;
+      isRecord = records.find(when) == records.end();
+    } else {
+      isRecord = records.empty() || when < records.rbegin()->first;
+    }
+    auto placed = order.insert(place, document);
+    if (isRecord) records[when] = placed;
+  }
+  return std::vector<kroDocument*>(order.begin(), order.end());
+}
+
+void kroScriptor::writeRow(std::ostream& page, kroDocument* document, const vqString& second) {
+  const vqString& filename = document->getTag("filename");
+  page << "<tr><td align=\"left\" width=\"30%\"><a href=\"";
+  kroHtml::writeEscaped(page, filename);
+  page << ".html\"><b>";
+  kroHtml::writeEscaped(page, filename);
+  page << "</b></td>\n<td align=\"left\" width=\"70%\">" << second << "</td>\n";
+}
+
+void kroScriptor::report() {
+  // Phase 1: the index page, and the class pages of the categories it lists.
+  kroPageTemplate index(indexFile);
+  if (!index.open()) {
+    kroTrace::line(kIndexNotFound);
+    failed_ = true;
+    return;
+  }
+  bool written = index.copy(
+      pageNameFor(indexFile), "kroScriptor", kMetaName, nullptr,
+      [this](const vqString& content, std::ofstream& page) {
+        vqString category = kroPageTemplate::quotedValue(content);
+        for (size_t i = 0; i < documents.size(); ++i) {
+          kroDocument* document = documents[i];
+          if (document->getTag("category") != category) continue;
+          writeRow(page, document, document->getTag("description"));
+          if (debug >= 1) kroTrace::line("reporting: ", document->getTag("filename"));
+          document->report();
+        }
+      });
+  if (!written) failed_ = true;
+
+  // Phase 2: documents without a category still get their class page.
+  for (kroDocument* document : documents) {
+    if (document->getTag("category") != "none") continue;
+    if (debug >= 1) kroTrace::line("reporting: ", document->getTag("filename"));
+    document->report();
+  }
+
+  // Phases 3 and 4: the revisions page, newest first.
+  std::vector<kroDocument*> byRevision = revisionOrder();
+  kroPageTemplate revisions(revisionsFile);
+  if (!revisions.open()) {
+    kroTrace::line(kRevisionsNotFound);
+    failed_ = true;
+    return;
+  }
+  written = revisions.copy(
+      pageNameFor(revisionsFile), "kroScriptor", kMetaName, nullptr,
+      [&byRevision](const vqString& content, std::ofstream& page) {
+        if (kroPageTemplate::quotedValue(content) != "Revisions") return;
+        for (kroDocument* document : byRevision) {
+          vqString cell(document->getTag("revision"));
+          if (cell.length() < 10) {
+            cell.append(' ');
+            cell.append(document->getTag("author"));
+          }
+          writeRow(page, document, cell);
+        }
+      });
+  if (!written) failed_ = true;
+}
