@@ -18,6 +18,8 @@
 #include <cstdio>
 
 #include "kroDocStream.h"
+#include "kroHtml.h"
+#include "kroPageTemplate.h"
 #include "kroTrace.h"
 
 kroDocument::kroDocument()
@@ -390,17 +392,169 @@ void kroDocument::printComments() {
   }
 }
 
-// PLACEHOLDERS, not the class page: report(), printHeaderHTML(), printHTML(),
-// printCommentsHTML() and replaceTags() are written with the page-template machinery and
-// replace these. They exist only so that the library links, and they do nothing.
+namespace {
 
-void kroDocument::report() {}
+const char kClassTemplateNotFound[] = "kroDocument: class template not found";
 
-void kroDocument::printHeaderHTML(std::ofstream& /*fout*/) {}
+bool isType(kroObject* object, const char* type) { return object->objectType() == type; }
 
-void kroDocument::printHTML(kroObject* /*object*/, std::ofstream& /*fout*/) {}
+}  // namespace
 
-void kroDocument::printCommentsHTML(kroObject* /*object*/, const vqString& /*level*/,
-                                    std::ofstream& /*fout*/) {}
+void kroDocument::replaceTags(vqString& data) { kroPageTemplate::replaceTags(data, tagData); }
 
-void kroDocument::replaceTags(vqString& /*data*/) {}
+void kroDocument::report() {
+  kroPageTemplate page(templateFile);
+  if (!page.open()) {
+    kroTrace::line(kClassTemplateNotFound);
+    failed_ = true;
+    return;
+  }
+  vqString pageName(getTag("filename"));
+  pageName.append(".html");
+  bool written = page.copy(
+      pageName, "kroDocument", "\"kroDocument\"", [this](vqString& line) { replaceTags(line); },
+      [this](const vqString& content, std::ofstream& fout) {
+        if (content.contains("\"header\"")) {
+          printHeaderHTML(fout);
+        } else if (content.contains("\"print\"")) {
+          printHTML(root, fout);
+        } else if (content.contains("\"comments\"")) {
+          printCommentsHTML(root, vqString(), fout);
+        }
+      });
+  if (!written) failed_ = true;
+}
+
+void kroDocument::printHeaderHTML(std::ofstream& fout) {
+  for (int i = 0; i < root->numChildren() && isType(root->child(i), "comment"); ++i) {
+    kroComment* comment = static_cast<kroComment*>(root->child(i));
+    const vqString& text = comment->data;
+    if (comment->style != 0) {
+      fout << "<pre>" << text << "</pre><br>\n";
+    } else if (text[text.length() - 1] == '>') {
+      fout << text << "\n";
+    } else {
+      fout << text << "<br>\n";
+    }
+  }
+}
+
+// The listing walks the tree with an explicit stack, so that nesting depth never becomes
+// machine-stack depth. Each level opens its braces before its first child and closes them
+// after its last one.
+void kroDocument::printHTML(kroObject* object, std::ofstream& fout) {
+  struct Level {
+    kroObject* object;
+    int next;
+    bool blockquoted;
+  };
+  std::vector<Level> stack;
+  stack.push_back({object, 0, false});
+  while (!stack.empty()) {
+    Level& level = stack.back();
+    if (level.next >= level.object->numChildren()) {
+      if (level.blockquoted) fout << "}<br>\n</blockquote>\n";
+      stack.pop_back();
+      continue;
+    }
+    kroObject* child = level.object->child(level.next++);
+    if (!level.blockquoted) {
+      fout << "<blockquote>\n{<br>\n";
+      level.blockquoted = true;
+    }
+    if (isType(child, "variable")) {
+      kroHtml::writeEscaped(fout, child->print());
+      fout << ";<br>\n";
+    } else if (isType(child, "comment")) {
+      kroComment* comment = static_cast<kroComment*>(child);
+      if (comment->style != 0)
+        fout << "<pre>/*" << comment->data << "*/</pre><br>\n";
+      else
+        fout << "//" << comment->data << "<br>\n";
+    } else if (isType(child, "function") || isType(child, "statement")) {
+      kroHtml::writeEscaped(fout, child->print());
+      fout << "<br>\n";
+      stack.push_back({child, 0, false});  // invalidates `level`
+    }
+  }
+}
+
+// The outline numbers comments by nesting: a comment's number is its level, ".", and its count
+// among the comments of its parent; a statement passes "level.count so far" down. The levels
+// of all entries on the stack are pieces of one buffer (`number`): an entry's level is
+// number[levelStart, levelStart + levelLength), and a child's level starts where its parent's
+// starts (it extends it) or right after it (an empty level). Entries only ever rewrite the
+// buffer behind their own level, so deep nesting costs no copies of long numbers.
+void kroDocument::printCommentsHTML(kroObject* object, const vqString& level, std::ofstream& fout) {
+  struct Level {
+    kroObject* object;
+    int next;
+    int levelStart;
+    int levelLength;
+    int comments;       // comments seen so far at this level
+    int newLevelCount;  // the count in the current newLevel; -1 while newLevel is empty
+    bool blockquoted;
+  };
+  vqString number(level);
+  // Rewrites the buffer behind an entry's level to hold its newLevel: level, ".", count.
+  auto setNewLevel = [&number](const Level& at, int count) {
+    number.erase(at.levelStart + at.levelLength, vqString::npos);
+    if (at.levelLength > 0) number.append('.');
+    char digits[16];
+    snprintf(digits, sizeof(digits), "%d", count);
+    number.append(digits);
+  };
+  auto writeNewLevel = [&number, &fout](const Level& at) {
+    fout.write(number.data() + at.levelStart, number.length() - at.levelStart);
+  };
+  std::vector<Level> stack;
+  stack.push_back({object, 0, 0, level.length(), 0, -1, false});
+  while (!stack.empty()) {
+    Level& at = stack.back();
+    if (at.next >= at.object->numChildren()) {
+      if (at.blockquoted) fout << "</blockquote>\n";
+      stack.pop_back();
+      continue;
+    }
+    kroObject* child = at.object->child(at.next++);
+    if (isType(child, "comment") && at.object != root) {
+      if (!at.blockquoted) {
+        fout << "<blockquote>\n";
+        at.blockquoted = true;
+      }
+      at.newLevelCount = ++at.comments;
+      setNewLevel(at, at.newLevelCount);
+      kroComment* comment = static_cast<kroComment*>(child);
+      writeNewLevel(at);
+      if (comment->style != 0)
+        fout << "\n<pre>" << comment->data << "</pre><br>\n";
+      else
+        fout << " " << comment->data << "<br>\n";
+    } else if (isType(child, "function")) {
+      if (!at.blockquoted) {
+        fout << "<blockquote>\n";
+        at.blockquoted = true;
+      }
+      kroFunction* function = static_cast<kroFunction*>(child);
+      fout << (function->style == 0   ? "<p>constructor "
+               : function->style == 1 ? "<p>destructor "
+                                       : "<p>method ")
+           << "<b>";
+      kroHtml::writeEscaped(fout, function->name);
+      fout << "</b></p>\n";
+      // The function's comments are numbered below the current newLevel (empty at file level).
+      Level inner = {child, 0, at.levelStart + at.levelLength, 0, 0, -1, false};
+      if (at.newLevelCount >= 0) {
+        setNewLevel(at, at.newLevelCount);
+        inner.levelStart = at.levelStart;
+        inner.levelLength = number.length() - at.levelStart;
+      }
+      stack.push_back(inner);  // invalidates `at`
+    } else if (isType(child, "statement")) {
+      at.newLevelCount = at.comments;
+      setNewLevel(at, at.newLevelCount);
+      Level inner = {child, 0, at.levelStart, number.length() - at.levelStart, 0, -1, false};
+      stack.push_back(inner);  // invalidates `at`
+    }
+  }
+}

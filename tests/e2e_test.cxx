@@ -2,6 +2,7 @@
 //   cmd        the command line, starting with the program name (one line, run by /bin/sh)
 //   env        optional: one VAR=value per line for the run
 //   in/        optional: copied into a fresh working directory before the run
+//   needs-no-install-dir  optional: the case is skipped when templates are installed
 //   expected/  the files the run must leave in the working directory (compared whole), plus
 //              the streams "stdout", "stderr" and the exit status "status"
 // Files of the working directory that are not in expected/ and not in in/ fail the case, so a
@@ -75,7 +76,12 @@ TEST_P(ProgramCase, MatchesExpectedPagesAndStreams) {
   const fs::path streams = fs::path(pattern) / "streams";
   fs::create_directories(work);
   fs::create_directories(streams);
-  if (fs::exists(folder / "in")) fs::copy(folder / "in", work, fs::copy_options::recursive);
+  if (fs::exists(folder / "needs-no-install-dir") && fs::exists(KRO_TEMPLATE_DIR)) {
+    GTEST_SKIP() << "templates are installed in " << KRO_TEMPLATE_DIR;
+  }
+  if (fs::exists(folder / "in")) {
+    fs::copy(folder / "in", work, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+  }
   const std::set<std::string> inputs = filesBelow(work);
 
   std::string env;
@@ -116,7 +122,9 @@ TEST_P(ProgramCase, MatchesExpectedPagesAndStreams) {
   EXPECT_EQ(wanted, produced) << "pages written";
   for (const std::string& file : wanted) {
     SCOPED_TRACE(file);
-    if (produced.count(file)) EXPECT_EQ(readFile(expected / file), readFile(work / file));
+    if (produced.count(file)) {
+      EXPECT_EQ(readFile(expected / file), readFile(work / file));
+    }
   }
   fs::remove_all(pattern);
 }

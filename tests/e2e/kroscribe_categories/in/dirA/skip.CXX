@@ -1,0 +1,1 @@
+// upper-case extension is not a source

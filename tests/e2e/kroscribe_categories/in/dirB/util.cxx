@@ -1,0 +1,3 @@
+// Same file name as dirA/util.cxx: listed after it, its page written last.
+// category: Tools
+// description: helpers from B

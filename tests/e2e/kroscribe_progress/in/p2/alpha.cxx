@@ -1,0 +1,5 @@
+// category: none
+int Z::f(int a)
+{
+return a;
+}

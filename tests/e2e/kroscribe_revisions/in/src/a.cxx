@@ -1,0 +1,2 @@
+// revision: 03/01/03
+// author: ann

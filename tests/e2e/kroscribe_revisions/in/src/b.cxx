@@ -1,0 +1,2 @@
+// revision: 1/5/03
+// author: bob

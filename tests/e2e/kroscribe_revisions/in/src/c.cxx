@@ -1,0 +1,2 @@
+// revision: 01/10/03 fixed the parser
+// author: cy

@@ -1,0 +1,2 @@
+// revision: 12/25/2003
+// author: dee

@@ -1,0 +1,2 @@
+// revision: soon
+// author: fay

@@ -1,0 +1,2 @@
+// revision: someday!
+// author: gus
