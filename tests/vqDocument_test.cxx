@@ -587,7 +587,8 @@ TEST_F(VqDocumentTest, UnwritablePageFails) {
   analyze(document, handler(""));
   ::testing::internal::CaptureStderr();
   document.report();
-  EXPECT_NE(std::string::npos, ::testing::internal::GetCapturedStderr().find("node.html"));
+  EXPECT_EQ("ERROR: kroDocument could not create page 'node.html'\nnode.html: Is a directory\n",
+            ::testing::internal::GetCapturedStderr());
   EXPECT_TRUE(document.failed());
 }
 

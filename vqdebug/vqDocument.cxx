@@ -639,7 +639,7 @@ void vqDocument::report() {
   vqString pageName(getTag("filename"));
   pageName.append(".html");
   bool written = page.copy(
-      pageName, "vqDocument", "\"kroDocument\"", [this](vqString& line) { replaceTags(line); },
+      pageName, "kroDocument", "\"kroDocument\"", [this](vqString& line) { replaceTags(line); },
       [this](const vqString& content, std::ofstream& fout) {
         if (content.contains("\"header\"")) {
           printHeaderHTML(fout);
