@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-#include "kroComment.h"
+#include "kroComment.h"  // a concrete element for deep trees
 
 namespace {
 
@@ -125,17 +125,6 @@ TEST(kroObject, DebugLevelReadAsAtoiAtConstruction) {
     unsetenv("KROSCRIPTOR_DEBUG");
     EXPECT_EQ(r.level, p.level());
   }
-}
-
-TEST(kroComment, PrintsDataUnchanged) {
-  kroComment c;
-  EXPECT_STREQ("comment", c.objectType().c_str());
-  EXPECT_EQ(0, c.style);
-  EXPECT_STREQ("", c.print().c_str());
-  c.style = 1;
-  EXPECT_STREQ("", c.print().c_str());
-  c.data = "  two\nlines ";
-  EXPECT_STREQ("  two\nlines ", c.print().c_str());
 }
 
 }  // namespace

@@ -18,11 +18,7 @@ run_in() {
 
 run_in out/examples "$top/build/release/kroscribe" "$top/examples/engine" "$top/examples/tools"
 run_in out/lib "$top/build/release/kroscribe" "$top/lib"
-if [ -d examples/node ]; then
-  for node in examples/node/*.cxx; do
-    run_in out/node "$top/build/release/vqdebug" "$top/$node"
-  done
-fi
+run_in out/node "$top/build/release/vqdebug" "$top/examples/node/vqLamp.cxx"
 
 echo
 echo "Open these pages:"

@@ -1,0 +1,74 @@
+// vqDocument is the message tool's document of one node source file. It analyzes the file
+// like any kroDocument and then writes a page that documents what the node offers over the
+// network: the messages it registers and handles (with a description of their arguments in
+// words, such as "bool, (on | off)"), the events it raises, the keys it registers and the
+// debug flags it declares. The page also offers every directive of the class page.
+//
+// The recognition reads only the tree, the variables list and the type names that analyze()
+// built; it never reads the source again. Every name comparison ignores letter case, as
+// vqString does.
+//
+// Ownership is that of kroDocument: the document owns its tree; the working strings and the
+// message records of a report live only for that report.
+
+#ifndef VQ_VQDOCUMENT_H_
+#define VQ_VQDOCUMENT_H_
+
+#include <fstream>
+
+#include "kroDocument.h"
+#include "kroObject.h"
+#include "kroVariable.h"
+#include "vqString.h"
+
+class vqDocument : public kroDocument {
+ public:
+  // Takes "vqClass.template" as page template and knows "vqString" as a type name, so that
+  // declarations of the framework's strings become declared variables.
+  vqDocument();
+  ~vqDocument() override;
+
+  // Writes the message page, named after the "filename" tag, from the page template. A
+  // template that cannot be found, or a page that cannot be written, makes failed() true.
+  // REQUIRES: analyze() has run.
+  void report() override;
+
+ private:
+  // Lets the unit tests drive the recognition directly.
+  friend class vqDocumentTestPeer;
+
+  // What the constructor of the node registered for one network message.
+  struct messageData_ {
+    vqString args;     // argument description built from the registrations
+    vqString comment;  // printed comment just before the first registration, or empty
+    bool print;        // false when the message is not to get a row of its own
+  };
+
+  // The argument description of what lies below object, for a handler whose message
+  // parameter is named message; empty when nothing below reads an argument.
+  vqString getMessageType(kroObject* object, const vqString& message);
+  // The text the variable of variable's name holds at variable's place in the source, as
+  // far as the earlier assignments and declarations in `variables` show.
+  vqString getString(kroVariable* variable);
+  // Appends substring to string: after ", " when count is above 1, in brackets when
+  // optional, else in parentheses when grouped.
+  void addSubstring(vqString& string, const vqString& substring, int count, bool grouped,
+                    bool optional);
+  // One trace line, written when the debug level exceeds level; indented by the nesting of
+  // getMessageType, and showing count when it is not 0.
+  void debugPrint(const vqString& msg, const vqString& data, int level, int count);
+
+  // The four sections of the page. A section writes its heading before its first row only;
+  // the caller closes the table.
+  void printMessagesHTML(std::ofstream& fout);
+  void printEventsHTML(kroObject* object, std::ofstream& fout);
+  void printKeysHTML(kroObject* object, std::ofstream& fout);
+  void printDebugsHTML(kroObject* object, std::ofstream& fout);
+  void printBeginTableHTML(const vqString& title, std::ofstream& fout);
+  void printEndTableHTML(std::ofstream& fout);
+
+  bool tableBegin;
+  int debugEntry;
+};
+
+#endif  // VQ_VQDOCUMENT_H_
