@@ -263,11 +263,8 @@ vqString* vqString::nextToken(const char* separators, int* index) const {
   return field;
 }
 
-int operator==(const vqString& a, const vqString& b) {
-  if (a.length_ != b.length_) return 0;
-  int d = a.caseSensitive_ ? memcmp(a.data_, b.data_, a.length_)
-                           : foldCompare(a.data_, b.data_, a.length_);
-  return d == 0 ? 1 : 0;
+bool vqString::sameBytes(const char* a, const char* b, int n, bool exact) {
+  return (exact ? memcmp(a, b, n) : foldCompare(a, b, n)) == 0;
 }
 
 int operator==(const vqString& a, const char* b) {
@@ -276,8 +273,6 @@ int operator==(const vqString& a, const char* b) {
   int d = a.caseSensitive_ ? memcmp(a.data_, b, lb) : foldCompare(a.data_, b, lb);
   return d == 0 ? 1 : 0;
 }
-
-int operator!=(const vqString& a, const vqString& b) { return (a == b) ? 0 : 1; }
 
 int operator!=(const vqString& a, const char* b) { return (a == b) ? 0 : 1; }
 
