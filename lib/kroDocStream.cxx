@@ -37,6 +37,9 @@ namespace {
 // Outside the range of a signed byte, so it never collides with a character of the file.
 const int kEndOfInput = -256;
 
+// Source files are read in pieces of this size (the C library's default is one block).
+const size_t kFileBufferSize = 64 * 1024;
+
 const char kOpenErrorPrefix[] = "ERROR: kroDocStream could not open file '";
 
 inline bool isSpace(int c) { return c == ' ' || c == '\t' || c == '\n'; }
@@ -104,7 +107,10 @@ void kroDocStream::open() {
     int flags = fcntl(fd, F_GETFL);
     if (flags != -1) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     fp_ = fdopen(fd, "r");
-    if (!fp_) {
+    if (fp_) {
+      fileBuffer_.reset(new char[kFileBufferSize]);
+      setvbuf(fp_, fileBuffer_.get(), _IOFBF, kFileBufferSize);
+    } else {
       int saved = errno;
       close(fd);
       errno = saved;
@@ -200,8 +206,9 @@ inline bool kroDocStream::direct() const {
 int kroDocStream::appendRun(vqString& token, const bool* set) {
   if (!direct()) return 0;
   const char* p = linebufptr_;
-  while (set[static_cast<unsigned char>(*p)]) token.append(*p++);
+  while (set[static_cast<unsigned char>(*p)]) ++p;
   int n = static_cast<int>(p - linebufptr_);
+  if (n > 0) token.append(linebufptr_, n);
   linebufptr_ += n;
   return n;
 }

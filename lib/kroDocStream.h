@@ -80,6 +80,8 @@ class kroDocStream {
 
   vqString filename_;
   FILE* fp_;
+  // fp_'s buffer: large enough that most source files arrive in one read.
+  std::unique_ptr<char[]> fileBuffer_;
   char linebuf_[1024];
   char* linebufptr_;
   int lineNumber_;

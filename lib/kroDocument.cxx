@@ -80,20 +80,24 @@ void kroDocument::analyze(const vqString& file) {
   kroStatement* beginStatement = nullptr;
   vqString token;
   while (tokenStream.next(token)) {
+    // Every token passes the first tests, so they look at its first characters directly
+    // (none of them is a letter, so ignoring case changes nothing).
+    const char first = token[0];
+    const bool single = token.length() == 1;
     if (nestDepth == 0 && token.contains("::")) {
       analyzeDefinition(tokenStream, token);
-    } else if (token == "{") {
+    } else if (single && first == '{') {
       ++nestDepth;
-    } else if (token == "}") {
+    } else if (single && first == '}') {
       --nestDepth;
       if (currObject != root) currObject = currObject->parent();
-    } else if (token.beginsWith("//") || token.beginsWith("/*")) {
+    } else if (first == '/' && (token[1] == '/' || token[1] == '*')) {
       analyzeComment(token);
     } else if (currObject == root) {
       continue;  // file level: no closing check either
     } else if (isStatementKeyword(token)) {
       analyzeStatement(tokenStream, token, &beginStatement);
-    } else if (token.beginsWith("(")) {
+    } else if (first == '(') {
       analyzeCall(tokenStream, token);
     } else if (types.count(tokenStream.last(1)) != 0) {
       analyzeDeclaration(tokenStream, token);
@@ -301,25 +305,36 @@ kroVariable* kroDocument::getFunctionCall(kroVariable* variable) {
 }
 
 void kroDocument::findTag(kroComment* comment) {
+  // Words are runs of characters between spaces. Only a word ending in ":" can name a tag, so
+  // the others are passed over without being copied; most file-level comments are long prose.
   const vqString& data = comment->data;
-  int index = 0;
-  vqString* tag;
-  while ((tag = data.nextToken(" ", &index)) != nullptr) {
+  const char* text = data.data();
+  const int n = data.length();
+  vqString word;
+  int i = 0;
+  for (;;) {
+    while (i < n && text[i] == ' ') ++i;
+    if (i >= n) return;
+    const int start = i;
+    while (i < n && text[i] != ' ') ++i;
+    if (text[i - 1] != ':') continue;
+    word.assign(data, start, i - 1 - start);  // the word without its ":"
     for (const vqString& t : tags) {
-      vqString tagWithMarker(t);
-      tagWithMarker.append(':');
-      if (tagWithMarker != *tag) continue;
+      if (t != word) continue;
       // The rest of the comment, its words joined by single spaces, is the tag's text.
       vqString tagString;
-      vqString* tagStringPart;
-      while ((tagStringPart = data.nextToken(" ", &index)) != nullptr) {
+      vqString part;
+      for (;;) {
+        while (i < n && text[i] == ' ') ++i;
+        if (i >= n) break;
+        const int partStart = i;
+        while (i < n && text[i] != ' ') ++i;
+        part.assign(data, partStart, i - partStart);
         if (tagString.length() > 0) tagString.append(' ');
-        tagString.append(*tagStringPart);
-        delete tagStringPart;
+        tagString.append(part);
       }
       tagData[t] = tagString;
     }
-    delete tag;
   }
 }
 
@@ -399,6 +414,50 @@ const char kClassTemplateNotFound[] = "kroDocument: class template not found";
 
 bool isType(kroObject* object, const char* type) { return object->objectType() == type; }
 
+// The generators write many small pieces; each call of a stream's output operations costs
+// far more than copying the piece. PageText gathers the pieces in a buffer and hands them
+// to the page in blocks as it goes, and the rest when it is destroyed, so the page receives
+// the same bytes in the same order.
+class PageText {
+ public:
+  explicit PageText(std::ostream& page) : page_(page) { text_.reserve(kBlock + 1024); }
+  ~PageText() { flush(); }
+  PageText(const PageText&) = delete;
+  PageText& operator=(const PageText&) = delete;
+
+  // A C string up to its terminator, as operator<< writes it.
+  PageText& operator<<(const char* s) {
+    text_.append(s);
+    return spill();
+  }
+  // Every byte of s, as operator<< writes a vqString.
+  PageText& operator<<(const vqString& s) { return write(s.data(), s.length()); }
+  PageText& write(const char* s, int n) {
+    text_.append(s, n);
+    return spill();
+  }
+  PageText& escaped(const vqString& s) {
+    kroHtml::appendEscaped(&text_, s);
+    return spill();
+  }
+
+ private:
+  static const size_t kBlock = 16 * 1024;
+
+  PageText& spill() {
+    if (text_.size() >= kBlock) flush();
+    return *this;
+  }
+  void flush() {
+    if (text_.empty()) return;
+    page_.write(text_.data(), static_cast<std::streamsize>(text_.size()));
+    text_.clear();
+  }
+
+  std::ostream& page_;
+  std::string text_;
+};
+
 }  // namespace
 
 void kroDocument::replaceTags(vqString& data) { kroPageTemplate::replaceTags(data, tagData); }
@@ -426,7 +485,8 @@ void kroDocument::report() {
   if (!written) failed_ = true;
 }
 
-void kroDocument::printHeaderHTML(std::ofstream& fout) {
+void kroDocument::printHeaderHTML(std::ofstream& page) {
+  PageText fout(page);
   for (int i = 0; i < root->numChildren() && isType(root->child(i), "comment"); ++i) {
     kroComment* comment = static_cast<kroComment*>(root->child(i));
     const vqString& text = comment->data;
@@ -443,7 +503,8 @@ void kroDocument::printHeaderHTML(std::ofstream& fout) {
 // The listing walks the tree with an explicit stack, so that nesting depth never becomes
 // machine-stack depth. Each level opens its braces before its first child and closes them
 // after its last one.
-void kroDocument::printHTML(kroObject* object, std::ofstream& fout) {
+void kroDocument::printHTML(kroObject* object, std::ofstream& page) {
+  PageText fout(page);
   struct Level {
     kroObject* object;
     int next;
@@ -464,8 +525,7 @@ void kroDocument::printHTML(kroObject* object, std::ofstream& fout) {
       level.blockquoted = true;
     }
     if (isType(child, "variable")) {
-      kroHtml::writeEscaped(fout, child->print());
-      fout << ";<br>\n";
+      fout.escaped(child->print()) << ";<br>\n";
     } else if (isType(child, "comment")) {
       kroComment* comment = static_cast<kroComment*>(child);
       if (comment->style != 0)
@@ -473,8 +533,7 @@ void kroDocument::printHTML(kroObject* object, std::ofstream& fout) {
       else
         fout << "//" << comment->data << "<br>\n";
     } else if (isType(child, "function") || isType(child, "statement")) {
-      kroHtml::writeEscaped(fout, child->print());
-      fout << "<br>\n";
+      fout.escaped(child->print()) << "<br>\n";
       stack.push_back({child, 0, false});  // invalidates `level`
     }
   }
@@ -486,7 +545,8 @@ void kroDocument::printHTML(kroObject* object, std::ofstream& fout) {
 // number[levelStart, levelStart + levelLength), and a child's level starts where its parent's
 // starts (it extends it) or right after it (an empty level). Entries only ever rewrite the
 // buffer behind their own level, so deep nesting costs no copies of long numbers.
-void kroDocument::printCommentsHTML(kroObject* object, const vqString& level, std::ofstream& fout) {
+void kroDocument::printCommentsHTML(kroObject* object, const vqString& level, std::ofstream& page) {
+  PageText fout(page);
   struct Level {
     kroObject* object;
     int next;
@@ -545,8 +605,7 @@ void kroDocument::printCommentsHTML(kroObject* object, const vqString& level, st
                : function->style == 1 ? "<p>destructor "
                                        : "<p>method ")
            << "<b>";
-      kroHtml::writeEscaped(fout, function->name);
-      fout << "</b></p>\n";
+      fout.escaped(function->name) << "</b></p>\n";
       // The function's comments are numbered below the current newLevel (empty at file level).
       Level inner = {child, 0, at.levelStart + at.levelLength, 0, 0, -1, false};
       if (at.newLevelCount >= 0) {

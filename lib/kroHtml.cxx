@@ -28,6 +28,19 @@ void kroHtml::writeEscaped(std::ostream& out, const vqString& text) {
   out.write(s + start, text.length() - start);
 }
 
+void kroHtml::appendEscaped(std::string* out, const vqString& text) {
+  const char* s = text.data();
+  int start = 0;
+  for (int i = 0; i < text.length(); ++i) {
+    const char* entity = entityFor(s[i]);
+    if (entity == nullptr) continue;
+    out->append(s + start, i - start);
+    out->append(entity);
+    start = i + 1;
+  }
+  out->append(s + start, text.length() - start);
+}
+
 vqString kroHtml::escape(const vqString& text) {
   vqString result;
   for (int i = 0; i < text.length(); ++i) {

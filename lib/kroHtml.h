@@ -6,12 +6,15 @@
 #define KRO_KROHTML_H_
 
 #include <ostream>
+#include <string>
 
 #include "vqString.h"
 
 class kroHtml {
  public:
   static void writeEscaped(std::ostream& out, const vqString& text);
+  // Appends the escaped text to out: the same bytes writeEscaped writes.
+  static void appendEscaped(std::string* out, const vqString& text);
   static vqString escape(const vqString& text);
 };
 

@@ -1,6 +1,6 @@
-// The copy reads the template with std::getline into one reused buffer, so a line may have any
-// length. The loop processes the text of every read, including the final read that meets the
-// end of the file with nothing after the last line break; that is what gives a template
+// open() reads the whole template into memory with one read of its size; copy() cuts it into
+// lines in place, so a line may have any length. Every line break ends a line and the text
+// after the last one is a line too, even when it is empty: that is what gives a template
 // ending in "\n" one more empty line in the page, and an empty template a page of "\n".
 //
 // Page errors: errno is cleared before each write to the page (a line, a directive's output,
@@ -19,11 +19,14 @@
 #include "kroPageTemplate.h"
 
 #include <errno.h>
+#include <fcntl.h>
 #include <stdio.h>
 #include <string.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -61,28 +64,51 @@ kroPageTemplate::kroPageTemplate(const vqString& templateName, const char* insta
 kroPageTemplate::~kroPageTemplate() = default;
 
 bool kroPageTemplate::open() {
-  if (in_.is_open()) in_.close();
-  in_.clear();
+  open_ = false;
+  text_.clear();
   const vqString candidates[2] = {templateName_, vqString(installDir_).append(templateName_)};
   for (const vqString& candidate : candidates) {
-    struct stat st;
-    // An ifstream opens a directory without complaint and then reads nothing from it.
-    if (stat(candidate.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) continue;
-    in_.open(candidate.c_str());
-    if (in_.is_open()) {
+    if (readTemplate(candidate.c_str())) {
       path_ = candidate;
+      open_ = true;
       return true;
     }
-    in_.clear();
   }
   path_.clear();
   return false;
 }
 
+bool kroPageTemplate::readTemplate(const char* path) {
+  int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st;
+  if (fstat(fd, &st) != 0) memset(&st, 0, sizeof(st));  // nothing known: read to the end
+  if (S_ISDIR(st.st_mode)) {
+    // A directory opens for reading but holds no template.
+    close(fd);
+    return false;
+  }
+  size_t size = 0;
+  text_.resize(S_ISREG(st.st_mode) && st.st_size > 0 ? static_cast<size_t>(st.st_size) + 1 : 4096);
+  for (;;) {
+    if (size == text_.size()) text_.resize(2 * size);
+    const size_t wanted = text_.size() - size;
+    ssize_t n = read(fd, &text_[size], wanted);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;  // the end of the file, or a read error: the text ends here
+    size += static_cast<size_t>(n);
+    // A regular file reads short only at its end; no further read is needed to see it.
+    if (S_ISREG(st.st_mode) && static_cast<size_t>(n) < wanted) break;
+  }
+  text_.resize(size);
+  close(fd);
+  return true;
+}
+
 bool kroPageTemplate::copy(const vqString& pageName, const char* writerName,
                            const char* metaName, const Substitute& substitute,
                            const DirectiveHandler& onDirective) {
-  if (!in_.is_open()) return false;
+  if (!open_) return false;
   const vqString quoted = quotedMeta(metaName);
   bool ok = true;
   // Reports the first failure of the page; errno is read before anything else can change it.
@@ -95,29 +121,53 @@ bool kroPageTemplate::copy(const vqString& pageName, const char* writerName,
   };
 
   errno = 0;
-  std::ofstream page(pageName.c_str(), std::ios::out | std::ios::trunc);
+  // Most pages fit the buffer whole and reach the file in one write. Declared before the
+  // page, so that it outlives it.
+  std::unique_ptr<char[]> pageBuffer(new char[kPageBufferSize]);
+  std::ofstream page;
+  page.rdbuf()->pubsetbuf(pageBuffer.get(), kPageBufferSize);
+  page.open(pageName.c_str(), std::ios::out | std::ios::trunc);
   checkPage(page);
 
+  // Lines are cut out of the text in place: each line break becomes the line's terminator, so
+  // a NUL byte inside a line also ends its text, as it ends a C string.
+  // The copied lines are gathered and reach the page in one write per run of lines between
+  // two directives.
+  char* text = &text_[0];
+  const size_t size = text_.size();
+  size_t pos = 0;
   vqString content;
-  for (;;) {
-    std::getline(in_, readBuf_);
-    line_ = readBuf_.c_str();
-    if (substitute) substitute(line_);
+  std::string copied;
+  copied.reserve(size + 1024);
+  auto writeCopied = [&]() {
     errno = 0;
-    page.write(line_.data(), line_.length());
-    page.put('\n');
+    page.write(copied.data(), static_cast<std::streamsize>(copied.size()));
     checkPage(page);
+    copied.clear();
+  };
+  for (;;) {
+    char* lineStart = text + pos;
+    char* lineBreak = static_cast<char*>(memchr(lineStart, '\n', size - pos));
+    if (lineBreak != nullptr) *lineBreak = '\0';
+    line_ = lineStart;
+    if (substitute) substitute(line_);
+    copied.append(line_.data(), line_.length());
+    copied.push_back('\n');
     if (line_.contains("<meta ") && checkDirective(line_, quoted, &content) && onDirective) {
+      writeCopied();
       errno = 0;
       onDirective(content, page);
       checkPage(page);
     }
-    // A read that met the end of the file (or failed) was the last one.
-    if (!in_.good()) break;
+    // The text after the last line break is the last line (empty when the template ends
+    // with a line break, as a line reader meets the end of the file with nothing read).
+    if (lineBreak == nullptr) break;
+    pos = static_cast<size_t>(lineBreak - text) + 1;
   }
+  writeCopied();
 
-  in_.close();
-  in_.clear();
+  open_ = false;
+  text_.clear();
   if (page.is_open()) {
     errno = 0;
     page.close();

@@ -20,8 +20,8 @@
 // (all comparisons ignore case). The directive line stays in the page and the writer's HTML
 // follows it.
 //
-// The object owns the open template stream between open() and copy(); the page stream exists
-// only inside copy(). Nothing is kept between two copies: open() again before each.
+// The object holds the template's text from open() to the end of copy(); the page stream
+// exists only inside copy(). Nothing is kept between two copies: open() again before each.
 
 #ifndef KRO_KROPAGETEMPLATE_H_
 #define KRO_KROPAGETEMPLATE_H_
@@ -76,7 +76,7 @@ class kroPageTemplate {
   // call copy(): no page is created or touched. Calling open() again reopens from the start.
   bool open();
   // True between a successful open() and the end of the following copy().
-  bool found() const { return in_.is_open(); }
+  bool found() const { return open_; }
   // The path that open() opened: the name itself or the install-directory path.
   const vqString& path() const { return path_; }
 
@@ -119,15 +119,20 @@ class kroPageTemplate {
   static void replaceTags(vqString& data, std::map<vqString, vqString>& tags);
 
  private:
+  // The size of the page stream's buffer: the pages of ordinary sources fit it whole.
+  static constexpr int kPageBufferSize = 64 * 1024;
+
+  // Reads the file at path into text_; false when it cannot be opened or is a directory.
+  bool readTemplate(const char* path);
   // Writes the page error message for pageName with the description of err.
   static void reportPageError(const char* writerName, const vqString& pageName, int err);
 
   vqString templateName_;
   vqString installDir_;
   vqString path_;
-  std::ifstream in_;
-  std::string readBuf_;  // one template line as read, reused from line to line
-  vqString line_;        // the same line as the writer sees it, reused too
+  bool open_ = false;
+  std::string text_;  // the whole template between open() and copy()
+  vqString line_;     // one line as the writer sees it, reused from line to line
 };
 
 #endif  // KRO_KROPAGETEMPLATE_H_

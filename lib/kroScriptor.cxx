@@ -47,6 +47,7 @@ vqString pageNameFor(const vqString& templateName) {
 const char kIndexNotFound[] = "kroScriptor: index template not found";
 const char kRevisionsNotFound[] = "kroScriptor: revisions template not found";
 const char kMetaName[] = "\"kroScriptor\"";
+const vqString kFilename("filename");
 
 }  // namespace
 
@@ -102,13 +103,17 @@ void kroScriptor::analyze(const vqString& directory) {
 
   // Keep the list ordered by file name. Merging the sorted new documents behind the old ones
   // (both steps stable) places each exactly where inserting it one by one behind all equal
-  // names would, without a walk per document.
-  auto byName = [](kroDocument* a, kroDocument* b) {
-    return a->getTag("filename") < b->getTag("filename");
-  };
-  auto mid = documents.begin() + firstNew;
-  std::stable_sort(mid, documents.end(), byName);
-  std::inplace_merge(documents.begin(), mid, documents.end(), byName);
+  // names would, without a walk per document. The names are looked up once, not per
+  // comparison.
+  typedef std::pair<const vqString*, kroDocument*> Named;
+  std::vector<Named> named;
+  named.reserve(documents.size());
+  for (kroDocument* document : documents) named.emplace_back(&document->getTag(kFilename), document);
+  auto byName = [](const Named& a, const Named& b) { return *a.first < *b.first; };
+  auto mid = named.begin() + firstNew;
+  std::stable_sort(mid, named.end(), byName);
+  std::inplace_merge(named.begin(), mid, named.end(), byName);
+  for (size_t i = 0; i < named.size(); ++i) documents[i] = named[i].second;
 }
 
 std::vector<kroDocument*> kroScriptor::revisionOrder() {

@@ -41,12 +41,29 @@ int compareTexts(const char* a, int la, const char* b, int lb, bool exact) {
   return la < lb ? -1 : (la > lb ? 1 : 0);
 }
 
-// Finds needle (length ln) in hay (length lh): exact or ignoring case.
+// Finds needle (length ln) in hay (length lh): exact or ignoring case. Candidates are the
+// places where the first character matches (found with memchr when that character has only
+// one form); only there is the rest compared.
 bool containsText(const char* hay, int lh, const char* needle, int ln, bool exact) {
   if (ln == 0) return true;
-  for (int k = 0; k + ln <= lh; ++k) {
-    int d = exact ? memcmp(hay + k, needle, ln) : foldCompare(hay + k, needle, ln);
+  if (ln > lh) return false;
+  const char* p = hay;
+  const char* last = hay + (lh - ln);
+  const char first = needle[0];
+  char other = first;  // the other form of the first character, when case is ignored
+  if (!exact && first >= 'a' && first <= 'z') other = static_cast<char>(first - 'a' + 'A');
+  if (!exact && first >= 'A' && first <= 'Z') other = static_cast<char>(first - 'A' + 'a');
+  while (p <= last) {
+    if (first == other) {
+      p = static_cast<const char*>(memchr(p, first, last - p + 1));
+      if (p == nullptr) return false;
+    } else if (*p != first && *p != other) {
+      ++p;
+      continue;
+    }
+    int d = exact ? memcmp(p + 1, needle + 1, ln - 1) : foldCompare(p + 1, needle + 1, ln - 1);
     if (d == 0) return true;
+    ++p;
   }
   return false;
 }
@@ -119,6 +136,11 @@ vqString& vqString::append(const char* s) {
   return *this;
 }
 
+vqString& vqString::append(const char* s, int len) {
+  doAppend(s, len);
+  return *this;
+}
+
 vqString& vqString::append(const vqString& s) {
   doAppend(s.data_, s.length_);
   return *this;
@@ -173,10 +195,9 @@ vqString& vqString::assign(const vqString& from, int start, int n) {
 
 int vqString::find(char c, int start) const {
   if (start < 0) start = 0;
-  for (int i = start; i < length_; ++i) {
-    if (data_[i] == c) return i;
-  }
-  return npos;
+  if (start >= length_) return npos;
+  const void* at = memchr(data_ + start, c, length_ - start);
+  return at == nullptr ? npos : static_cast<int>(static_cast<const char*>(at) - data_);
 }
 
 int vqString::find_first_of(const char* set, int start) const {
@@ -242,11 +263,8 @@ vqString* vqString::nextToken(const char* separators, int* index) const {
   return field;
 }
 
-int operator==(const vqString& a, const vqString& b) {
-  if (a.length_ != b.length_) return 0;
-  int d = a.caseSensitive_ ? memcmp(a.data_, b.data_, a.length_)
-                           : foldCompare(a.data_, b.data_, a.length_);
-  return d == 0 ? 1 : 0;
+bool vqString::sameBytes(const char* a, const char* b, int n, bool exact) {
+  return (exact ? memcmp(a, b, n) : foldCompare(a, b, n)) == 0;
 }
 
 int operator==(const vqString& a, const char* b) {
@@ -255,8 +273,6 @@ int operator==(const vqString& a, const char* b) {
   int d = a.caseSensitive_ ? memcmp(a.data_, b, lb) : foldCompare(a.data_, b, lb);
   return d == 0 ? 1 : 0;
 }
-
-int operator!=(const vqString& a, const vqString& b) { return (a == b) ? 0 : 1; }
 
 int operator!=(const vqString& a, const char* b) { return (a == b) ? 0 : 1; }
 

@@ -37,6 +37,8 @@ class vqString {
     return *this;
   }
   vqString& append(const char* s);
+  // Appends the len bytes at s, NUL bytes included. REQUIRES: len >= 0.
+  vqString& append(const char* s, int len);
   vqString& append(const vqString& s);
   vqString& operator+=(char c) { return append(c); }
   vqString& operator+=(const char* s) { return append(s); }
@@ -86,6 +88,8 @@ class vqString {
  private:
   friend int operator==(const vqString& a, const vqString& b);
   friend int operator==(const vqString& a, const char* b);
+  // True when the n bytes at a and b are equal, ignoring ASCII case unless exact.
+  static bool sameBytes(const char* a, const char* b, int n, bool exact);
   friend int operator<(const vqString& a, const vqString& b);
 
   // Replaces the content by len bytes of s; resizes to exactly len+1 bytes when too small.
@@ -101,9 +105,14 @@ class vqString {
   bool caseSensitive_;
 };
 
-int operator==(const vqString& a, const vqString& b);
+// The lengths are compared inline first: most names that differ, differ in length, and
+// linear searches by name compare many of them.
+inline int operator==(const vqString& a, const vqString& b) {
+  if (a.length_ != b.length_) return 0;
+  return vqString::sameBytes(a.data_, b.data_, a.length_, a.caseSensitive_) ? 1 : 0;
+}
 int operator==(const vqString& a, const char* b);
-int operator!=(const vqString& a, const vqString& b);
+inline int operator!=(const vqString& a, const vqString& b) { return (a == b) ? 0 : 1; }
 int operator!=(const vqString& a, const char* b);
 // Lexicographic order over case-folded unsigned bytes; a proper prefix orders first.
 int operator<(const vqString& a, const vqString& b);

@@ -304,6 +304,7 @@ TEST_F(kroPageTemplateCopy, EveryReadYieldsALine) {
       {"empty lines inside", "a\n\n\nb", "a\n\n\nb\n"},
       {"255 characters", line255 + "\nend\n", line255 + "\nend\n\n"},
       {"100000 characters", "x\n" + line100k, "x\n" + line100k + "\n"},
+      {"a NUL byte ends its line's text", std::string("ab\0cd\nef\n", 9), "ab\nef\n\n"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);

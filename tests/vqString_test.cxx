@@ -109,6 +109,45 @@ TEST(vqString, ContainsAndBeginsWith) {
   EXPECT_EQ(0, strContains("ab", "abc"));
 }
 
+// The search jumps between places where the needle's first character matches; a false start
+// there must not hide a match that begins inside it, and the last place must be tried.
+TEST(vqString, ContainsTriesEveryStart) {
+  struct Row {
+    const char* hay;
+    const char* needle;
+    bool exact;
+    int expected;
+  } rows[] = {
+      {"aaab", "aab", false, 1},        {"::x:", "x:", false, 1},
+      {"<met <meta x", "<meta ", false, 1}, {"<META ", "<meta ", false, 1},
+      {"abAb", "Ab", true, 1},          {"abab", "AB", true, 0},
+      {"xxQ", "q", false, 1},           {"xxq", "Q", true, 0},
+      {"ab", "b", true, 1},             {"a;b", ";c", false, 0},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::string(r.hay) + " / " + r.needle);
+    vqString hay(r.hay);
+    hay.setCaseSensitive(r.exact ? 1 : 0);
+    EXPECT_EQ(r.expected, hay.contains(r.needle));
+    EXPECT_EQ(r.expected, hay.contains(vqString(r.needle)));
+  }
+  EXPECT_EQ(2, vqString("ab&c&").find('&', 1));
+  EXPECT_EQ(4, vqString("ab&c&").find('&', 3));
+  EXPECT_EQ(npos, vqString("ab&").find('&', 3));
+}
+
+TEST(vqString, AppendWithLengthTakesEveryByte) {
+  vqString s("ab");
+  s.append("c\0d", 3).append("", 0);
+  ASSERT_EQ(5, s.length());
+  EXPECT_EQ(0, memcmp(s.data(), "abc\0d", 6));
+  // A run longer than the spare room, taken from the string itself.
+  std::string run(200, 'x');
+  s.append(run.data(), 200).append(s.data(), 3);
+  EXPECT_EQ(208, s.length());
+  EXPECT_EQ(0, memcmp(s.data() + 205, "abc", 4));
+}
+
 TEST(vqString, EditingClampsPositions) {
   struct Row {
     const char* name;

@@ -383,11 +383,28 @@ vqString vqDocument::getMessageType(kroObject* object, const vqString& message) 
   }
 }
 
+void vqDocument::indexVariables() {
+  positionsByName_.clear();
+  positionOf_.clear();
+  for (int i = 0; i < static_cast<int>(variables.size()); ++i) {
+    positionsByName_[variables[i]->name].push_back(i);
+    positionOf_.emplace(variables[i], i);  // a variable listed twice keeps its first place
+  }
+}
+
 vqString vqDocument::getString(kroVariable* variable) {
+  if (positionOf_.size() == 0 && !variables.empty()) indexVariables();
   vqString result;
-  for (kroVariable* element : variables) {
-    if (element == variable) break;
-    if (element->name != variable->name) continue;
+  // The elements before the variable itself (all of them when it is not listed) that carry its
+  // name, in list order.
+  auto at = positionOf_.find(variable);
+  const int end = at == positionOf_.end() ? static_cast<int>(variables.size()) : at->second;
+  static const std::vector<int> kNone;
+  auto named = positionsByName_.find(variable->name);
+  const std::vector<int>& positions = named == positionsByName_.end() ? kNone : named->second;
+  for (int position : positions) {
+    if (position >= end) break;
+    kroVariable* element = variables[position];
     if (element->type == "assignment") {
       kroVariable* value = asVariable(element->child(0));
       if (value == nullptr) continue;

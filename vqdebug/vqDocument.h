@@ -15,6 +15,9 @@
 #define VQ_VQDOCUMENT_H_
 
 #include <fstream>
+#include <map>
+#include <unordered_map>
+#include <vector>
 
 #include "kroDocument.h"
 #include "kroObject.h"
@@ -69,6 +72,13 @@ class vqDocument : public kroDocument {
 
   bool tableBegin;
   int debugEntry;
+
+  // For getString: the positions in `variables` of each name, in list order, and the position
+  // of each variable. Built on first use, once the analysis is over, so that reconstructing a
+  // string looks only at the variables of its name instead of walking the whole list.
+  void indexVariables();
+  std::map<vqString, std::vector<int>> positionsByName_;
+  std::unordered_map<const kroVariable*, int> positionOf_;
 };
 
 #endif  // VQ_VQDOCUMENT_H_

@@ -1,0 +1,105 @@
+# kroscribe_add_docs(<target>
+#                    DIRECTORIES <dir>...
+#                    [OUTPUT_DIRECTORY <dir>]
+#                    [TEMPLATE_DIRECTORY <dir>]
+#                    [ALL])
+#
+# Adds a custom target <target> that runs kroscribe over the ".cxx" files of the DIRECTORIES
+# (relative paths are taken from the current source directory; subdirectories are not
+# searched, as kroscribe does not search them) and leaves the pages in OUTPUT_DIRECTORY
+# (relative to the current binary directory; default ${CMAKE_CURRENT_BINARY_DIR}/<target>):
+# one page per source file, kroIndex.html and kroRevisions.html.
+#
+# kroscribe looks for its page templates in its working directory, which is the output
+# directory, and then in the directory fixed when it was built (KROSCRIBE_TEMPLATE_DIR). With
+# TEMPLATE_DIRECTORY, every *.template file of that directory is copied into the output
+# directory before each run, so a project can bring its own page design.
+#
+# With ALL the target is part of the default build; otherwise build it by name.
+#
+# The pages are rebuilt only when a source file, a copied template or the kroscribe program
+# changed, or when files were added to or removed from the directories. The directories are
+# globbed with CONFIGURE_DEPENDS, so the build itself notices a new or deleted ".cxx" file and
+# reconfigures, and the list of files is written to <target>.kroscribe-sources, which is
+# rewritten only when the list changes, so that a deleted file also rebuilds the index.
+#
+# The output directory's property KROSCRIBE_OUTPUT_DIRECTORY on <target> names where the
+# pages are, for install(DIRECTORY) rules of the calling project.
+
+include_guard(GLOBAL)
+
+function(kroscribe_add_docs target)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "ALL" "OUTPUT_DIRECTORY;TEMPLATE_DIRECTORY" "DIRECTORIES")
+  if(arg_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "kroscribe_add_docs(${target}): unknown arguments: ${arg_UNPARSED_ARGUMENTS}")
+  endif()
+  if(NOT arg_DIRECTORIES)
+    message(FATAL_ERROR "kroscribe_add_docs(${target}): DIRECTORIES names no directory")
+  endif()
+  if(NOT TARGET kroscribe::kroscribe)
+    message(FATAL_ERROR "kroscribe_add_docs(${target}): the target kroscribe::kroscribe is "
+                        "missing; call find_package(kroscribe) first")
+  endif()
+
+  if(arg_OUTPUT_DIRECTORY)
+    get_filename_component(output_dir "${arg_OUTPUT_DIRECTORY}" ABSOLUTE
+                           BASE_DIR "${CMAKE_CURRENT_BINARY_DIR}")
+  else()
+    set(output_dir "${CMAKE_CURRENT_BINARY_DIR}/${target}")
+  endif()
+
+  # The directories in command-line order, and the source files kroscribe will read: names
+  # ending in ".cxx" exactly (the glob is case-sensitive, as kroscribe's test is).
+  set(directories "")
+  set(sources "")
+  foreach(dir IN LISTS arg_DIRECTORIES)
+    get_filename_component(dir "${dir}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+    if(NOT IS_DIRECTORY "${dir}")
+      message(FATAL_ERROR "kroscribe_add_docs(${target}): ${dir} is not a directory")
+    endif()
+    list(APPEND directories "${dir}")
+    file(GLOB dir_sources LIST_DIRECTORIES false CONFIGURE_DEPENDS "${dir}/*.cxx")
+    list(APPEND sources ${dir_sources})
+  endforeach()
+
+  set(copy_templates "")
+  set(templates "")
+  if(arg_TEMPLATE_DIRECTORY)
+    get_filename_component(template_dir "${arg_TEMPLATE_DIRECTORY}" ABSOLUTE
+                           BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+    file(GLOB templates LIST_DIRECTORIES false CONFIGURE_DEPENDS "${template_dir}/*.template")
+    if(NOT templates)
+      message(FATAL_ERROR "kroscribe_add_docs(${target}): no *.template file in ${template_dir}")
+    endif()
+    set(copy_templates COMMAND "${CMAKE_COMMAND}" -E copy ${templates} "${output_dir}")
+  endif()
+
+  # Written at generation time and only when its content differs, so its time stamp moves
+  # exactly when the set of inputs does.
+  set(inputs_file "${CMAKE_CURRENT_BINARY_DIR}/${target}.kroscribe-sources")
+  string(REPLACE ";" "\n" inputs_text "${directories};${sources};${templates}")
+  file(GENERATE OUTPUT "${inputs_file}" CONTENT "${inputs_text}\n")
+
+  # The project pages are always written by a successful run, so they can be declared; the
+  # class pages are not, since a file whose category the index does not name gets none, and a
+  # declared output that never appears would make every build run kroscribe again.
+  set(stamp "${CMAKE_CURRENT_BINARY_DIR}/${target}.kroscribe-stamp")
+  add_custom_command(
+    OUTPUT "${stamp}"
+    BYPRODUCTS "${output_dir}/kroIndex.html" "${output_dir}/kroRevisions.html"
+    COMMAND "${CMAKE_COMMAND}" -E make_directory "${output_dir}"
+    ${copy_templates}
+    COMMAND "${CMAKE_COMMAND}" -E chdir "${output_dir}" $<TARGET_FILE:kroscribe::kroscribe>
+            ${directories}
+    COMMAND "${CMAKE_COMMAND}" -E touch "${stamp}"
+    DEPENDS kroscribe::kroscribe ${sources} ${templates} "${inputs_file}"
+    COMMENT "Writing the kroscribe pages of ${target} into ${output_dir}"
+    VERBATIM)
+
+  if(arg_ALL)
+    add_custom_target(${target} ALL DEPENDS "${stamp}")
+  else()
+    add_custom_target(${target} DEPENDS "${stamp}")
+  endif()
+  set_property(TARGET ${target} PROPERTY KROSCRIBE_OUTPUT_DIRECTORY "${output_dir}")
+endfunction()
