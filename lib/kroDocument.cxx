@@ -462,7 +462,8 @@ class PageText {
 
 void kroDocument::replaceTags(vqString& data) { kroPageTemplate::replaceTags(data, tagData); }
 
-void kroDocument::report() {
+void kroDocument::writePage(
+    const std::function<void(const vqString& content, std::ofstream& fout)>& onDirective) {
   kroPageTemplate page(templateFile);
   if (!page.open()) {
     kroTrace::line(kClassTemplateNotFound);
@@ -471,18 +472,21 @@ void kroDocument::report() {
   }
   vqString pageName(getTag("filename"));
   pageName.append(".html");
-  bool written = page.copy(
-      pageName, "kroDocument", "\"kroDocument\"", [this](vqString& line) { replaceTags(line); },
-      [this](const vqString& content, std::ofstream& fout) {
-        if (content.contains("\"header\"")) {
-          printHeaderHTML(fout);
-        } else if (content.contains("\"print\"")) {
-          printHTML(root, fout);
-        } else if (content.contains("\"comments\"")) {
-          printCommentsHTML(root, vqString(), fout);
-        }
-      });
+  bool written = page.copy(pageName, "kroDocument", "\"kroDocument\"",
+                           [this](vqString& line) { replaceTags(line); }, onDirective);
   if (!written) failed_ = true;
+}
+
+void kroDocument::report() {
+  writePage([this](const vqString& content, std::ofstream& fout) {
+    if (content.contains("\"header\"")) {
+      printHeaderHTML(fout);
+    } else if (content.contains("\"print\"")) {
+      printHTML(root, fout);
+    } else if (content.contains("\"comments\"")) {
+      printCommentsHTML(root, vqString(), fout);
+    }
+  });
 }
 
 void kroDocument::printHeaderHTML(std::ofstream& page) {

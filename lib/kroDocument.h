@@ -12,6 +12,7 @@
 #define KRO_KRODOCUMENT_H_
 
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 #include <vector>
@@ -75,6 +76,12 @@ class kroDocument {
   void findTag(kroComment* comment);
   // Replaces the &name; placeholders of one template line by their tag texts, and && by &.
   void replaceTags(vqString& data);
+  // Writes the page "<filename tag>.html" from templateFile with tag substitution;
+  // onDirective writes what the content word of a "kroDocument" directive asks for, right after
+  // the directive line. A missing template or a page that cannot be written is reported and
+  // recorded in failed().
+  void writePage(const std::function<void(const vqString& content, std::ofstream& fout)>&
+                     onDirective);
 
   vqString templateFile;
   kroObject* root;

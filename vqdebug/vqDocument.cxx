@@ -647,36 +647,25 @@ void vqDocument::printDebugsHTML(kroObject* object, std::ofstream& fout) {
 }
 
 void vqDocument::report() {
-  kroPageTemplate page(templateFile);
-  if (!page.open()) {
-    kroTrace::line("kroDocument: class template not found");
-    failed_ = true;
-    return;
-  }
-  vqString pageName(getTag("filename"));
-  pageName.append(".html");
-  bool written = page.copy(
-      pageName, "kroDocument", "\"kroDocument\"", [this](vqString& line) { replaceTags(line); },
-      [this](const vqString& content, std::ofstream& fout) {
-        if (content.contains("\"header\"")) {
-          printHeaderHTML(fout);
-        } else if (content.contains("\"messages\"")) {
-          printMessagesHTML(fout);
-          printEndTableHTML(fout);
-        } else if (content.contains("\"events\"")) {
-          printEventsHTML(root, fout);
-          printEndTableHTML(fout);
-        } else if (content.contains("\"keys\"")) {
-          printKeysHTML(root, fout);
-          printEndTableHTML(fout);
-        } else if (content.contains("\"debugs\"")) {
-          printDebugsHTML(root, fout);
-          printEndTableHTML(fout);
-        } else if (content.contains("\"print\"")) {
-          printHTML(root, fout);
-        } else if (content.contains("\"comments\"")) {
-          printCommentsHTML(root, vqString(), fout);
-        }
-      });
-  if (!written) failed_ = true;
+  writePage([this](const vqString& content, std::ofstream& fout) {
+    if (content.contains("\"header\"")) {
+      printHeaderHTML(fout);
+    } else if (content.contains("\"messages\"")) {
+      printMessagesHTML(fout);
+      printEndTableHTML(fout);
+    } else if (content.contains("\"events\"")) {
+      printEventsHTML(root, fout);
+      printEndTableHTML(fout);
+    } else if (content.contains("\"keys\"")) {
+      printKeysHTML(root, fout);
+      printEndTableHTML(fout);
+    } else if (content.contains("\"debugs\"")) {
+      printDebugsHTML(root, fout);
+      printEndTableHTML(fout);
+    } else if (content.contains("\"print\"")) {
+      printHTML(root, fout);
+    } else if (content.contains("\"comments\"")) {
+      printCommentsHTML(root, vqString(), fout);
+    }
+  });
 }
