@@ -24,9 +24,11 @@ const FoldTable kFold;
 
 inline unsigned char fold(char c) { return kFold.lower[static_cast<unsigned char>(c)]; }
 
-// Compares n bytes ignoring ASCII case: <0, 0 or >0 like memcmp.
+// Compares n bytes ignoring ASCII case: <0, 0 or >0 like memcmp. Equal bytes are equal
+// folded, so only bytes that differ are looked up.
 int foldCompare(const char* a, const char* b, int n) {
   for (int i = 0; i < n; ++i) {
+    if (a[i] == b[i]) continue;
     int d = fold(a[i]) - fold(b[i]);
     if (d != 0) return d;
   }
@@ -267,14 +269,6 @@ bool vqString::sameBytes(const char* a, const char* b, int n, bool exact) {
   return (exact ? memcmp(a, b, n) : foldCompare(a, b, n)) == 0;
 }
 
-int operator==(const vqString& a, const char* b) {
-  int lb = static_cast<int>(strlen(b));
-  if (a.length_ != lb) return 0;
-  int d = a.caseSensitive_ ? memcmp(a.data_, b, lb) : foldCompare(a.data_, b, lb);
-  return d == 0 ? 1 : 0;
-}
-
-int operator!=(const vqString& a, const char* b) { return (a == b) ? 0 : 1; }
 
 int operator<(const vqString& a, const vqString& b) {
   return compareTexts(a.data_, a.length_, b.data_, b.length_, a.caseSensitive_) < 0 ? 1 : 0;

@@ -14,6 +14,7 @@
 #ifndef KRO_VQSTRING_H_
 #define KRO_VQSTRING_H_
 
+#include <cstring>
 #include <ostream>
 
 class vqString {
@@ -111,9 +112,13 @@ inline int operator==(const vqString& a, const vqString& b) {
   if (a.length_ != b.length_) return 0;
   return vqString::sameBytes(a.data_, b.data_, a.length_, a.caseSensitive_) ? 1 : 0;
 }
-int operator==(const vqString& a, const char* b);
+// Inline too, so that the length of a literal is known at compile time.
+inline int operator==(const vqString& a, const char* b) {
+  if (static_cast<size_t>(a.length_) != strlen(b)) return 0;
+  return vqString::sameBytes(a.data_, b, a.length_, a.caseSensitive_) ? 1 : 0;
+}
 inline int operator!=(const vqString& a, const vqString& b) { return (a == b) ? 0 : 1; }
-int operator!=(const vqString& a, const char* b);
+inline int operator!=(const vqString& a, const char* b) { return (a == b) ? 0 : 1; }
 // Lexicographic order over case-folded unsigned bytes; a proper prefix orders first.
 int operator<(const vqString& a, const vqString& b);
 std::ostream& operator<<(std::ostream& s, const vqString& str);

@@ -19,6 +19,7 @@
 
 #include "vqDocument.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <deque>
 #include <map>
@@ -383,11 +384,52 @@ vqString vqDocument::getMessageType(kroObject* object, const vqString& message) 
   }
 }
 
+void vqDocument::foldElement(kroVariable* element, vqString& result) {
+  if (element->type == "assignment") {
+    kroVariable* value = asVariable(element->child(0));
+    if (value == nullptr) return;
+    vqString piece;
+    if (value->type == "text") {
+      piece = value->name;
+    } else if (value->type == "identifier") {
+      bool bracket = result.length() > 0 && result[result.length() - 1] != ' ';
+      if (bracket) piece.append("[");
+      piece.append(value->name);
+      if (bracket) piece.append("]");
+    } else {
+      piece = value->print();
+    }
+    if (element->style == 0) {
+      result = piece;
+    } else if (element->style == 1) {
+      result.append(piece);
+    }
+  } else if (types.count(element->type) > 0) {
+    result.clear();
+    if (element->numChildren() == 1) {
+      kroVariable* value = asVariable(element->child(0));
+      if (value != nullptr) result = value->name;
+    }
+  }
+}
+
+size_t vqDocument::FoldedHash::operator()(const vqString& name) const {
+  // FNV-1a over the bytes with A-Z taken as a-z.
+  size_t hash = 14695981039346656037ULL;
+  const char* text = name.data();
+  for (int i = 0; i < name.length(); ++i) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c >= 'A' && c <= 'Z') c = static_cast<unsigned char>(c - 'A' + 'a');
+    hash = (hash ^ c) * 1099511628211ULL;
+  }
+  return hash;
+}
+
 void vqDocument::indexVariables() {
   positionsByName_.clear();
   positionOf_.clear();
   for (int i = 0; i < static_cast<int>(variables.size()); ++i) {
-    positionsByName_[variables[i]->name].push_back(i);
+    positionsByName_[variables[i]->name].positions.push_back(i);
     positionOf_.emplace(variables[i], i);  // a variable listed twice keeps its first place
   }
 }
@@ -399,38 +441,20 @@ vqString vqDocument::getString(kroVariable* variable) {
   // name, in list order.
   auto at = positionOf_.find(variable);
   const int end = at == positionOf_.end() ? static_cast<int>(variables.size()) : at->second;
-  static const std::vector<int> kNone;
   auto named = positionsByName_.find(variable->name);
-  const std::vector<int>& positions = named == positionsByName_.end() ? kNone : named->second;
-  for (int position : positions) {
-    if (position >= end) break;
-    kroVariable* element = variables[position];
-    if (element->type == "assignment") {
-      kroVariable* value = asVariable(element->child(0));
-      if (value == nullptr) continue;
-      vqString piece;
-      if (value->type == "text") {
-        piece = value->name;
-      } else if (value->type == "identifier") {
-        bool bracket = result.length() > 0 && result[result.length() - 1] != ' ';
-        if (bracket) piece.append("[");
-        piece.append(value->name);
-        if (bracket) piece.append("]");
-      } else {
-        piece = value->print();
-      }
-      if (element->style == 0) {
-        result = piece;
-      } else if (element->style == 1) {
-        result.append(piece);
-      }
-    } else if (types.count(element->type) > 0) {
-      result.clear();
-      if (element->numChildren() == 1) {
-        kroVariable* value = asVariable(element->child(0));
-        if (value != nullptr) result = value->name;
-      }
+  if (named != positionsByName_.end()) {
+    NamedElements& elements = named->second;
+    const std::vector<int>& positions = elements.positions;
+    const int count = static_cast<int>(
+        std::lower_bound(positions.begin(), positions.end(), end) - positions.begin());
+    int from = 0;
+    if (elements.folded <= count) {
+      from = elements.folded;
+      result = elements.text;
     }
+    for (int k = from; k < count; ++k) foldElement(variables[positions[k]], result);
+    elements.folded = count;
+    elements.text = result;
   }
   debugPrint("vqDocument: getString", result, 2, 0);
   return result;

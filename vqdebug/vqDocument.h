@@ -77,7 +77,22 @@ class vqDocument : public kroDocument {
   // of each variable. Built on first use, once the analysis is over, so that reconstructing a
   // string looks only at the variables of its name instead of walking the whole list.
   void indexVariables();
-  std::map<vqString, std::vector<int>> positionsByName_;
+  // One step of getString: how element, the next variable of the name, changes the text.
+  void foldElement(kroVariable* element, vqString& result);
+  // The elements of one name, and how far getString last folded them: the text built from
+  // the first `folded` of them. The text depends only on those elements, so a later call
+  // that reaches at least as far goes on from there; a name used once per branch of a long
+  // handler is thus folded once in all, not once per use.
+  struct NamedElements {
+    std::vector<int> positions;
+    int folded = 0;
+    vqString text;
+  };
+  // Names compare ignoring case, so they hash ignoring case too.
+  struct FoldedHash {
+    size_t operator()(const vqString& name) const;
+  };
+  std::unordered_map<vqString, NamedElements, FoldedHash> positionsByName_;
   std::unordered_map<const kroVariable*, int> positionOf_;
 };
 
