@@ -15,6 +15,8 @@
 
 #include "kroDocument.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <string>
 
@@ -464,6 +466,7 @@ void kroDocument::replaceTags(vqString& data) { kroPageTemplate::replaceTags(dat
 
 void kroDocument::writePage(
     const std::function<void(const vqString& content, std::ofstream& fout)>& onDirective) {
+  silentPage_ = false;
   kroPageTemplate page(templateFile);
   if (!page.open()) {
     kroTrace::line(kClassTemplateNotFound);
@@ -475,6 +478,13 @@ void kroDocument::writePage(
   bool written = page.copy(pageName, "kroDocument", "\"kroDocument\"",
                            [this](vqString& line) { replaceTags(line); }, onDirective);
   if (!written) failed_ = true;
+  // Without traces the page writers print nothing, so a page written whole was silent.
+  struct stat st;
+  if (written && debug <= 0 && stat(pageName.c_str(), &st) == 0) {
+    silentPage_ = true;
+    pageFile_ = {static_cast<unsigned long long>(st.st_dev),
+                 static_cast<unsigned long long>(st.st_ino)};
+  }
 }
 
 void kroDocument::report() {

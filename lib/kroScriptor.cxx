@@ -13,6 +13,7 @@
 #include <dirent.h>
 #include <stdio.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <time.h>
 
 #include <algorithm>
@@ -150,6 +151,24 @@ void kroScriptor::writeRow(std::ostream& page, kroDocument* document, const vqSt
 }
 
 void kroScriptor::report() {
+  // A category named by the index page writes its class pages there, and "none" (the default
+  // category) may be one of them; phase 2 then asks the same documents for their pages
+  // again. A page written silently holds exactly what a second writing would put there, so
+  // it is left as it is, as long as its file has not been written by anything else since:
+  // writers records, for each page file, the document that wrote it last (null for the
+  // index page). A report that was not silent turns the shortcut off, since it may have
+  // written to a file it does not name.
+  std::map<kroDocument::PageFile, kroDocument*> writers;
+  bool allSilent = true;
+  auto noteReport = [&writers, &allSilent](kroDocument* document) {
+    kroDocument::PageFile file;
+    if (document->silentPage(&file)) {
+      writers[file] = document;
+    } else {
+      allSilent = false;
+    }
+  };
+
   // Phase 1: the index page, and the class pages of the categories it lists.
   kroPageTemplate index(indexFile);
   if (!index.open()) {
@@ -157,9 +176,10 @@ void kroScriptor::report() {
     failed_ = true;
     return;
   }
+  const vqString indexPage = pageNameFor(indexFile);
   bool written = index.copy(
-      pageNameFor(indexFile), "kroScriptor", kMetaName, nullptr,
-      [this](const vqString& content, std::ofstream& page) {
+      indexPage, "kroScriptor", kMetaName, nullptr,
+      [this, &noteReport](const vqString& content, std::ofstream& page) {
         vqString category = kroPageTemplate::quotedValue(content);
         for (size_t i = 0; i < documents.size(); ++i) {
           kroDocument* document = documents[i];
@@ -167,15 +187,27 @@ void kroScriptor::report() {
           writeRow(page, document, document->getTag("description"));
           if (debug >= 1) kroTrace::line("reporting: ", document->getTag("filename"));
           document->report();
+          noteReport(document);
         }
       });
   if (!written) failed_ = true;
+  struct stat st;
+  if (stat(indexPage.c_str(), &st) == 0) {
+    writers[{static_cast<unsigned long long>(st.st_dev),
+             static_cast<unsigned long long>(st.st_ino)}] = nullptr;
+  }
 
   // Phase 2: documents without a category still get their class page.
   for (kroDocument* document : documents) {
     if (document->getTag("category") != "none") continue;
     if (debug >= 1) kroTrace::line("reporting: ", document->getTag("filename"));
+    kroDocument::PageFile file;
+    if (allSilent && document->silentPage(&file)) {
+      auto writer = writers.find(file);
+      if (writer != writers.end() && writer->second == document) continue;
+    }
     document->report();
+    noteReport(document);
   }
 
   // Phases 3 and 4: the revisions page, newest first.

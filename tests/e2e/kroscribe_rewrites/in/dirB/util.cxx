@@ -1,0 +1,3 @@
+// Same file name, category Tools: written after dirA/util.cxx in the index.
+// category: Tools
+// description: helpers from B
