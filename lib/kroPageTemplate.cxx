@@ -30,6 +30,8 @@
 #include <string>
 #include <vector>
 
+#include "kroPageFile.h"
+
 namespace {
 
 // The meta name as it must appear in the name word: inside double quotes.
@@ -121,12 +123,13 @@ bool kroPageTemplate::copy(const vqString& pageName, const char* writerName,
   };
 
   errno = 0;
-  // Most pages fit the buffer whole and reach the file in one write. Declared before the
-  // page, so that it outlives it.
-  std::unique_ptr<char[]> pageBuffer(new char[kPageBufferSize]);
+  // The writers are handed a file stream, but its output goes through pageFile, which gives
+  // the file most pages in one write. The stream itself is never opened; pageFile is declared
+  // first so that it outlives the stream that points to it.
+  kroPageFile pageFile;
   std::ofstream page;
-  page.rdbuf()->pubsetbuf(pageBuffer.get(), kPageBufferSize);
-  page.open(pageName.c_str(), std::ios::out | std::ios::trunc);
+  static_cast<std::ostream&>(page).rdbuf(&pageFile);
+  if (!pageFile.open(pageName.c_str())) page.setstate(std::ios::badbit);
   checkPage(page);
 
   // Lines are cut out of the text in place: each line break becomes the line's terminator, so
@@ -168,9 +171,9 @@ bool kroPageTemplate::copy(const vqString& pageName, const char* writerName,
 
   open_ = false;
   text_.clear();
-  if (page.is_open()) {
+  if (pageFile.isOpen()) {
     errno = 0;
-    page.close();
+    if (!pageFile.close()) page.setstate(std::ios::badbit);
     checkPage(page);
   }
   return ok;

@@ -119,9 +119,6 @@ class kroPageTemplate {
   static void replaceTags(vqString& data, std::map<vqString, vqString>& tags);
 
  private:
-  // The size of the page stream's buffer: the pages of ordinary sources fit it whole.
-  static constexpr int kPageBufferSize = 64 * 1024;
-
   // Reads the file at path into text_; false when it cannot be opened or is a directory.
   bool readTemplate(const char* path);
   // Writes the page error message for pageName with the description of err.
