@@ -58,7 +58,36 @@ bool checkDirective(const vqString& line, const vqString& quoted, vqString* cont
   return isDirective;
 }
 
+// The templates kept while a kroPageTemplate::Reuse exists, by the path they were read from.
+struct KeptTemplate {
+  struct stat identity;
+  std::string text;
+};
+int reuseDepth = 0;
+std::map<std::string, KeptTemplate>* keptTemplates = nullptr;
+
+// Templates larger than this are read each time; a run keeps at most kMaxKept of them.
+const off_t kMaxKeptSize = 1 << 20;
+const size_t kMaxKept = 16;
+
+bool sameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+         a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
+         a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
 }  // namespace
+
+kroPageTemplate::Reuse::Reuse() {
+  if (reuseDepth++ == 0) keptTemplates = new std::map<std::string, KeptTemplate>;
+}
+
+kroPageTemplate::Reuse::~Reuse() {
+  if (--reuseDepth == 0) {
+    delete keptTemplates;
+    keptTemplates = nullptr;
+  }
+}
 
 kroPageTemplate::kroPageTemplate(const vqString& templateName, const char* installDir)
     : templateName_(templateName), installDir_(installDir) {}
@@ -81,6 +110,15 @@ bool kroPageTemplate::open() {
 }
 
 bool kroPageTemplate::readTemplate(const char* path) {
+  if (keptTemplates != nullptr) {
+    auto kept = keptTemplates->find(path);
+    struct stat now;
+    if (kept != keptTemplates->end() && stat(path, &now) == 0 &&
+        sameFile(now, kept->second.identity)) {
+      text_ = kept->second.text;
+      return true;
+    }
+  }
   int fd = ::open(path, O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat st;
@@ -104,6 +142,12 @@ bool kroPageTemplate::readTemplate(const char* path) {
   }
   text_.resize(size);
   close(fd);
+  // Kept only when read whole: a file that changed while it was read is read again.
+  if (keptTemplates != nullptr && S_ISREG(st.st_mode) && st.st_size <= kMaxKeptSize &&
+      static_cast<off_t>(size) == st.st_size) {
+    if (keptTemplates->size() >= kMaxKept) keptTemplates->clear();
+    (*keptTemplates)[path] = KeptTemplate{st, text_};
+  }
   return true;
 }
 

@@ -71,6 +71,19 @@ class kroPageTemplate {
   kroPageTemplate(const kroPageTemplate&) = delete;
   kroPageTemplate& operator=(const kroPageTemplate&) = delete;
 
+  // While a Reuse object exists, open() keeps the text of each template it reads and takes
+  // it from there the next time, as long as the file is still the one read (same device,
+  // inode, size, modification and change times): a project report writes one page per
+  // source from the same class template. Reuse objects may nest; the kept texts are dropped
+  // when the last one goes. Pages are made on one thread, so this state is not locked.
+  class Reuse {
+   public:
+    Reuse();
+    ~Reuse();
+    Reuse(const Reuse&) = delete;
+    Reuse& operator=(const Reuse&) = delete;
+  };
+
   // Looks the template up and opens it. False when it opens in neither place (a directory of
   // that name does not count); then the writer prints its not-found message and must not
   // call copy(): no page is created or touched. Calling open() again reopens from the start.

@@ -158,6 +158,7 @@ void kroScriptor::report() {
   // writers records, for each page file, the document that wrote it last (null for the
   // index page). A report that was not silent turns the shortcut off, since it may have
   // written to a file it does not name.
+  kroPageTemplate::Reuse reuse;  // the class template is read once, not once per page
   std::map<kroDocument::PageFile, kroDocument*> writers;
   bool allSilent = true;
   auto noteReport = [&writers, &allSilent](kroDocument* document) {

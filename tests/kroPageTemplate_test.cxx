@@ -1,6 +1,7 @@
 #include "kroPageTemplate.h"
 
 #include <errno.h>
+#include <fcntl.h>
 #include <ftw.h>
 #include <gtest/gtest.h>
 #include <stdio.h>
@@ -407,6 +408,37 @@ TEST_F(kroPageTemplateCopy, LookupFallsBackToInstallDirectory) {
     EXPECT_EQ("local\n", readFile("one.html"));
     EXPECT_EQ("local\n", readFile("two.html"));
   }
+}
+
+// Within a Reuse scope a template is read once, but any change to the file is seen: a new
+// text of another length, one of the same length with other times, one put in its place
+// under the same name, and its removal.
+TEST_F(kroPageTemplateCopy, ReusedTemplateFollowsTheFile) {
+  kroPageTemplate::Reuse reuse;
+  auto pageFrom = [this](const char* name) {
+    kroPageTemplate tpl(name, installDir_.c_str());
+    if (!tpl.open()) return std::string("<not found>");
+    plainCopy(&tpl, "page.html");
+    return readFile("page.html");
+  };
+  writeFile("t.tpl", "first");
+  EXPECT_EQ("first\n", pageFrom("t.tpl"));
+  EXPECT_EQ("first\n", pageFrom("t.tpl"));
+
+  writeFile("t.tpl", "second, longer");
+  EXPECT_EQ("second, longer\n", pageFrom("t.tpl"));
+
+  writeFile("t.tpl", "third, as long");
+  const struct timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
+  ASSERT_EQ(0, utimensat(AT_FDCWD, "t.tpl", times, 0));
+  EXPECT_EQ("third, as long\n", pageFrom("t.tpl"));
+
+  writeFile("other.tpl", "fourth, other");
+  ASSERT_EQ(0, rename("other.tpl", "t.tpl"));
+  EXPECT_EQ("fourth, other\n", pageFrom("t.tpl"));
+
+  ASSERT_EQ(0, unlink("t.tpl"));
+  EXPECT_EQ("<not found>", pageFrom("t.tpl"));
 }
 
 TEST_F(kroPageTemplateCopy, NotFoundCreatesNoPage) {
