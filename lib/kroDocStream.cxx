@@ -1,5 +1,6 @@
-// The file is read with fgets in pieces of at most 1022 characters (a longer line simply
-// arrives as several pieces) and handed out one character at a time, as a signed 8-bit value
+// The file is cut into pieces as a line reader with a 1023-byte buffer would cut it: a piece
+// ends after a newline or after 1022 characters (a longer line simply arrives as several
+// pieces) and handed out one character at a time, as a signed 8-bit value
 // widened to int. The end of input is the separate value kEndOfInput, so that a byte 0xFF
 // (-1) inside a group, literal or comment is kept like any other byte. A NUL byte ends its
 // piece: the rest of the piece is skipped and the next one is read.
@@ -28,7 +29,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 #include "kroTrace.h"
 
@@ -39,6 +42,8 @@ const int kEndOfInput = -256;
 
 // Source files are read in pieces of this size (the C library's default is one block).
 const size_t kFileBufferSize = 64 * 1024;
+// The longest piece of a line handed out at once.
+const size_t kPieceLength = 1022;
 
 const char kOpenErrorPrefix[] = "ERROR: kroDocStream could not open file '";
 
@@ -75,7 +80,11 @@ const ByteSet kGroupRun([](int c) {
 
 kroDocStream::kroDocStream(const vqString& filename)
     : filename_(filename),
-      fp_(nullptr),
+      fd_(-1),
+      filePos_(0),
+      fileEnd_(0),
+      readError_(false),
+      fileEnded_(false),
       linebufptr_(nullptr),
       lineNumber_(0),
       maxTokens(10),
@@ -87,15 +96,18 @@ kroDocStream::kroDocStream(const vqString& filename)
   open();
 }
 
-kroDocStream::~kroDocStream() {
-  if (fp_) fclose(fp_);
+kroDocStream::~kroDocStream() { closeFile(); }
+
+void kroDocStream::closeFile() {
+  if (fd_ >= 0) close(fd_);
+  fd_ = -1;
 }
 
 void kroDocStream::open() {
   const char* path = filename_.c_str();
   // A blocking open would wait forever on a FIFO without a writer; the file type is checked
   // before anything is read.
-  int fd = ::open(path, O_RDONLY | O_NONBLOCK);
+  int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd >= 0) {
     struct stat st;
     if (fstat(fd, &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
@@ -104,38 +116,63 @@ void kroDocStream::open() {
       openFailed_ = true;
       return;
     }
-    int flags = fcntl(fd, F_GETFL);
-    if (flags != -1) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-    fp_ = fdopen(fd, "r");
-    if (fp_) {
-      fileBuffer_.reset(new char[kFileBufferSize]);
-      setvbuf(fp_, fileBuffer_.get(), _IOFBF, kFileBufferSize);
-    } else {
-      int saved = errno;
-      close(fd);
-      errno = saved;
-    }
+    // Only regular files and directories are left, which never block: the non-blocking
+    // flag changes nothing for them.
+    fd_ = fd;
+    fileBuffer_.reset(new char[kFileBufferSize]);
+    return;
   }
-  if (!fp_) {
-    int saved = errno;
-    fprintf(stderr, "%s%s'\n", kOpenErrorPrefix, path);
-    errno = saved;
-    perror(path);
-    openFailed_ = true;
+  int saved = errno;
+  fprintf(stderr, "%s%s'\n", kOpenErrorPrefix, path);
+  errno = saved;
+  perror(path);
+  openFailed_ = true;
+}
+
+bool kroDocStream::fillBuffer() {
+  // The end of the file, once seen, stays the end, even if the file grows meanwhile.
+  if (fileEnded_) return false;
+  for (;;) {
+    ssize_t n = read(fd_, fileBuffer_.get(), kFileBufferSize);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) readError_ = true;
+    if (n <= 0) {
+      fileEnded_ = true;
+      return false;
+    }
+    filePos_ = 0;
+    fileEnd_ = static_cast<size_t>(n);
+    return true;
   }
 }
 
 bool kroDocStream::getNextLine() {
-  if (!fp_) return false;
-  if (fgets(linebuf_, 1023, fp_)) {
+  if (fd_ < 0) return false;
+  // Up to and including the next newline, at most 1022 characters; a piece cut short by the
+  // end of the file is delivered, and the call after it finds the end. A read error loses
+  // the piece it interrupts (a directory gives one at once, so it reads as empty).
+  size_t length = 0;
+  bool lineEnded = false;
+  while (length < kPieceLength && !lineEnded) {
+    if (filePos_ == fileEnd_ && !fillBuffer()) break;
+    const char* from = fileBuffer_.get() + filePos_;
+    size_t take = std::min(fileEnd_ - filePos_, kPieceLength - length);
+    const char* newline = static_cast<const char*>(memchr(from, '\n', take));
+    if (newline != nullptr) {
+      take = static_cast<size_t>(newline - from) + 1;
+      lineEnded = true;
+    }
+    memcpy(linebuf_ + length, from, take);
+    length += take;
+    filePos_ += take;
+  }
+  if (length > 0 && !readError_) {
+    linebuf_[length] = '\0';
     if (debug >= 3) kroTrace::line("kroDocStream: new line: ", linebuf_);
     return true;
   }
-  // The buffer is indeterminate after a read error; leave it empty so that nothing stale
-  // is read from it.
   linebuf_[0] = '\0';
-  fclose(fp_);
-  fp_ = nullptr;
+  closeFile();
   return false;
 }
 

@@ -75,13 +75,21 @@ class kroDocStream {
   // Reads one token from the file into token and records it in the history.
   bool readNextToken(vqString& token);
   void record(const vqString& token);
-  // Opens the file without blocking on FIFOs or devices; sets fp_ or reports the failure.
+  // Opens the file without blocking on FIFOs or devices; sets fd_ or reports the failure.
   void open();
+  // Refills fileBuffer_ from the file; false at the end of the file or on a read error.
+  bool fillBuffer();
+  void closeFile();
 
   vqString filename_;
-  FILE* fp_;
-  // fp_'s buffer: large enough that most source files arrive in one read.
+  int fd_;
+  // Bytes read from fd_ and not yet cut into pieces: fileBuffer_[filePos_, fileEnd_).
+  // Large enough that most source files arrive in one read.
   std::unique_ptr<char[]> fileBuffer_;
+  size_t filePos_;
+  size_t fileEnd_;
+  bool readError_;
+  bool fileEnded_;
   char linebuf_[1024];
   char* linebufptr_;
   int lineNumber_;
