@@ -58,6 +58,7 @@ char lastChar(const vqString& s) { return s[s.length() - 1]; }
 }  // namespace
 
 void kroDocument::analyze(const vqString& file) {
+  kroTrace::Steady steadyLevel;  // every code object made below reads the level
   kroDocStream tokenStream(file);
   if (tokenStream.openFailed()) failed_ = true;
   if (debug > 1) kroTrace::line("kroDocument: opened ", file);

@@ -4,9 +4,28 @@
 #include <cstdlib>
 #include <cstring>
 
-int kroTrace::debugLevel() {
+namespace {
+
+thread_local bool steady = false;
+thread_local int steadyLevel = 0;
+
+int levelFromEnvironment() {
   const char* value = getenv("KROSCRIPTOR_DEBUG");
   return value ? atoi(value) : 0;
+}
+
+}  // namespace
+
+int kroTrace::debugLevel() { return steady ? steadyLevel : levelFromEnvironment(); }
+
+kroTrace::Steady::Steady() : wasSteady_(steady), previousLevel_(steadyLevel) {
+  steadyLevel = levelFromEnvironment();
+  steady = true;
+}
+
+kroTrace::Steady::~Steady() {
+  steady = wasSteady_;
+  steadyLevel = previousLevel_;
 }
 
 void kroTrace::line(const char* label) {

@@ -15,6 +15,22 @@ class kroTrace {
   // KROSCRIPTOR_DEBUG read as atoi reads it (so "3x" is 3 and "x" is 0); 0 when unset.
   static int debugLevel();
 
+  // While a Steady object exists on a thread, debugLevel() on that thread answers the level
+  // read when the object was made, without looking at the environment again. An analysis
+  // creates one code object per element and each reads the level; the environment does not
+  // change during an analysis, so the answer is the same. Steady objects may nest.
+  class Steady {
+   public:
+    Steady();
+    ~Steady();
+    Steady(const Steady&) = delete;
+    Steady& operator=(const Steady&) = delete;
+
+   private:
+    bool wasSteady_;
+    int previousLevel_;
+  };
+
   static void line(const char* label);
   static void line(const char* label, const char* text);
   static void line(const char* label, const vqString& text);
