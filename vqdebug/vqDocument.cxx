@@ -22,7 +22,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <deque>
-#include <functional>
 #include <map>
 #include <vector>
 
@@ -414,17 +413,6 @@ void vqDocument::foldElement(kroVariable* element, vqString& result) {
   }
 }
 
-namespace {
-
-// By variable (std::less orders any two pointers), then by position.
-bool positionOrder(const std::pair<const kroVariable*, int>& a,
-                   const std::pair<const kroVariable*, int>& b) {
-  if (a.first != b.first) return std::less<const kroVariable*>()(a.first, b.first);
-  return a.second < b.second;
-}
-
-}  // namespace
-
 size_t vqDocument::FoldedHash::operator()(const vqString& name) const {
   // FNV-1a over the bytes with A-Z taken as a-z.
   size_t hash = 14695981039346656037ULL;
@@ -443,9 +431,8 @@ void vqDocument::indexVariables() {
   positionOf_.reserve(variables.size());
   for (int i = 0; i < static_cast<int>(variables.size()); ++i) {
     positionsByName_[variables[i]->name].positions.push_back(i);
-    positionOf_.emplace_back(variables[i], i);
+    positionOf_.emplace(variables[i], i);  // a variable listed twice keeps its first place
   }
-  std::sort(positionOf_.begin(), positionOf_.end(), positionOrder);
 }
 
 vqString vqDocument::getString(kroVariable* variable) {
@@ -453,11 +440,8 @@ vqString vqDocument::getString(kroVariable* variable) {
   vqString result;
   // The elements before the variable itself (all of them when it is not listed) that carry its
   // name, in list order.
-  auto at = std::lower_bound(positionOf_.begin(), positionOf_.end(),
-                             std::pair<const kroVariable*, int>(variable, -1), positionOrder);
-  const int end = at == positionOf_.end() || at->first != variable
-                      ? static_cast<int>(variables.size())
-                      : at->second;
+  auto at = positionOf_.find(variable);
+  const int end = at == positionOf_.end() ? static_cast<int>(variables.size()) : at->second;
   auto named = positionsByName_.find(variable->name);
   if (named != positionsByName_.end()) {
     NamedElements& elements = named->second;

@@ -93,10 +93,7 @@ class vqDocument : public kroDocument {
     size_t operator()(const vqString& name) const;
   };
   std::unordered_map<vqString, NamedElements, FoldedHash> positionsByName_;
-  // (variable, position) pairs sorted by variable, then position: a variable listed twice
-  // is found at its first place. A sorted list takes one allocation where a hash map takes
-  // one per variable.
-  std::vector<std::pair<const kroVariable*, int>> positionOf_;
+  std::unordered_map<const kroVariable*, int> positionOf_;
 };
 
 #endif  // VQ_VQDOCUMENT_H_
