@@ -85,6 +85,7 @@ kroDocStream::kroDocStream(const vqString& filename)
       fileEnd_(0),
       readError_(false),
       fileEnded_(false),
+      regularFile_(false),
       linebufptr_(nullptr),
       lineNumber_(0),
       maxTokens(10),
@@ -110,7 +111,9 @@ void kroDocStream::open() {
   int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd >= 0) {
     struct stat st;
-    if (fstat(fd, &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+    const bool known = fstat(fd, &st) == 0;
+    regularFile_ = known && S_ISREG(st.st_mode);
+    if (known && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
       close(fd);
       fprintf(stderr, "%s%s'\n%s: not a regular file\n", kOpenErrorPrefix, path, path);
       openFailed_ = true;
@@ -142,6 +145,8 @@ bool kroDocStream::fillBuffer() {
     }
     filePos_ = 0;
     fileEnd_ = static_cast<size_t>(n);
+    // A regular file reads short only at its end: no further read is needed to see it.
+    if (regularFile_ && static_cast<size_t>(n) < kFileBufferSize) fileEnded_ = true;
     return true;
   }
 }

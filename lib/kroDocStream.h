@@ -90,6 +90,7 @@ class kroDocStream {
   size_t fileEnd_;
   bool readError_;
   bool fileEnded_;
+  bool regularFile_;
   char linebuf_[1024];
   char* linebufptr_;
   int lineNumber_;

@@ -20,6 +20,7 @@
 #include <functional>
 #include <list>
 #include <map>
+#include <string>
 
 #include "kroHtml.h"
 #include "kroPageTemplate.h"
@@ -120,10 +121,16 @@ void kroScriptor::analyze(const vqString& directory) {
 std::vector<kroDocument*> kroScriptor::revisionOrder() {
   std::list<kroDocument*> order;
   std::map<time_t, std::list<kroDocument*>::iterator, std::greater<time_t>> records;
+  // Most documents share a few dates (or have none); each distinct text is converted once,
+  // since every conversion consults the time zone file again.
+  std::map<std::string, time_t> converted;
   for (kroDocument* document : documents) {
     vqString date;
     date.assign(document->getTag("revision"), 0, 8);
-    time_t when = revisionTime(date);
+    const std::string text(date.data(), static_cast<size_t>(date.length()));
+    auto known = converted.find(text);
+    if (known == converted.end()) known = converted.emplace(text, revisionTime(date)).first;
+    const time_t when = known->second;
     auto place = order.end();
     bool isRecord;
     if (date.length() == 8) {
