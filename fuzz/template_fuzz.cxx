@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (substituted.open()) {
     substituted.copy(
         "substituted.html", "kroDocument", "\"kroDocument\"",
-        [&tags](vqString& line) { kroPageTemplate::replaceTags(line, tags); },
+        &tags,
         [](const vqString& content, std::ofstream& page) {
           if (content.contains("\"print\"")) page << "printed\n";
           page << content << "\n";

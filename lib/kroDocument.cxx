@@ -476,8 +476,7 @@ void kroDocument::writePage(
   }
   vqString pageName(getTag("filename"));
   pageName.append(".html");
-  bool written = page.copy(pageName, "kroDocument", "\"kroDocument\"",
-                           [this](vqString& line) { replaceTags(line); }, onDirective);
+  bool written = page.copy(pageName, "kroDocument", "\"kroDocument\"", &tagData, onDirective);
   if (!written) failed_ = true;
   // Without traces the page writers print nothing, so a page written whole was silent.
   struct stat st;

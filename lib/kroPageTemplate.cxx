@@ -43,19 +43,57 @@ vqString quotedMeta(const char* metaName) {
   return quoted;
 }
 
-// The directive check proper, for a line that is known to contain "<meta ".
-bool checkDirective(const vqString& line, const vqString& quoted, vqString* content) {
-  int index = line.find_first_of("<meta ", 0);
-  vqString* words[3] = {nullptr, nullptr, nullptr};
-  for (int i = 0; i < 3; ++i) {
-    words[i] = line.nextToken(" ", &index);
-    if (words[i] == nullptr) break;
+// Whether the n bytes at s hold "<meta " in any letter case.
+bool holdsMeta(const char* s, size_t n) {
+  static const char kMeta[] = "meta ";
+  const char* end = s + n;
+  for (const char* p = s; end - p >= 6; ++p) {
+    p = static_cast<const char*>(memchr(p, '<', static_cast<size_t>(end - p) - 5));
+    if (p == nullptr) return false;
+    int i = 0;
+    while (i < 5 && (p[1 + i] | (i < 4 ? 0x20 : 0)) == kMeta[i]) ++i;
+    if (i == 5) return true;
   }
-  bool isDirective = words[2] != nullptr && words[1]->beginsWith("name=") &&
-                     words[1]->contains(quoted);
-  if (isDirective && content != nullptr) *content = *words[2];
-  for (vqString* word : words) delete word;
-  return isDirective;
+  return false;
+}
+
+// Whether the n bytes at a equal those at b, ignoring the case of ASCII letters.
+bool foldEqual(const char* a, const char* b, int n) {
+  for (int i = 0; i < n; ++i) {
+    char x = a[i] >= 'A' && a[i] <= 'Z' ? static_cast<char>(a[i] - 'A' + 'a') : a[i];
+    char y = b[i] >= 'A' && b[i] <= 'Z' ? static_cast<char>(b[i] - 'A' + 'a') : b[i];
+    if (x != y) return false;
+  }
+  return true;
+}
+
+// The directive check proper, for a line that is known to contain "<meta ". The words are
+// found in place: runs of characters other than the space, the first starting at the first
+// character of the line that is one of "<meta ".
+bool checkDirective(const vqString& line, const vqString& quoted, vqString* content) {
+  const char* text = line.data();
+  const int n = line.length();
+  int i = line.find_first_of("<meta ", 0);
+  if (i == vqString::npos) return false;
+  int start[3];
+  int end[3];
+  for (int w = 0; w < 3; ++w) {
+    while (i < n && text[i] == ' ') ++i;
+    if (i >= n) return false;
+    start[w] = i;
+    while (i < n && text[i] != ' ') ++i;
+    end[w] = i;
+  }
+  const char* name = text + start[1];
+  const int nameLength = end[1] - start[1];
+  if (nameLength < 5 || !foldEqual(name, "name=", 5)) return false;
+  bool named = false;
+  for (int at = 0; !named && at + quoted.length() <= nameLength; ++at) {
+    named = foldEqual(name + at, quoted.data(), quoted.length());
+  }
+  if (!named) return false;
+  if (content != nullptr) content->assign(line, start[2], end[2] - start[2]);
+  return true;
 }
 
 // The templates kept while a kroPageTemplate::Reuse exists, by the path they were read from.
@@ -152,7 +190,7 @@ bool kroPageTemplate::readTemplate(const char* path) {
 }
 
 bool kroPageTemplate::copy(const vqString& pageName, const char* writerName,
-                           const char* metaName, const Substitute& substitute,
+                           const char* metaName, Tags* tags,
                            const DirectiveHandler& onDirective) {
   if (!open_) return false;
   const vqString quoted = quotedMeta(metaName);
@@ -176,9 +214,7 @@ bool kroPageTemplate::copy(const vqString& pageName, const char* writerName,
   if (!pageFile.open(pageName.c_str())) page.setstate(std::ios::badbit);
   checkPage(page);
 
-  // Lines are cut out of the text in place: each line break becomes the line's terminator, so
-  // a NUL byte inside a line also ends its text, as it ends a C string.
-  // The copied lines are gathered and reach the page in one write per run of lines between
+  // A NUL byte inside a line ends its text, as it ends a C string. The copied lines are gathered and reach the page in one write per run of lines between
   // two directives.
   char* text = &text_[0];
   const size_t size = text_.size();
@@ -195,16 +231,25 @@ bool kroPageTemplate::copy(const vqString& pageName, const char* writerName,
   for (;;) {
     char* lineStart = text + pos;
     char* lineBreak = static_cast<char*>(memchr(lineStart, '\n', size - pos));
-    if (lineBreak != nullptr) *lineBreak = '\0';
-    line_ = lineStart;
-    if (substitute) substitute(line_);
-    copied.append(line_.data(), line_.length());
-    copied.push_back('\n');
-    if (line_.contains("<meta ") && checkDirective(line_, quoted, &content) && onDirective) {
-      writeCopied();
-      errno = 0;
-      onDirective(content, page);
-      checkPage(page);
+    const char* lineEnd = lineBreak != nullptr ? lineBreak : text + size;
+    const size_t length = strnlen(lineStart, static_cast<size_t>(lineEnd - lineStart));
+    // Most lines hold neither a placeholder nor a directive: they are copied as they stand.
+    if ((tags == nullptr || memchr(lineStart, '&', length) == nullptr) &&
+        !holdsMeta(lineStart, length)) {
+      copied.append(lineStart, length);
+      copied.push_back('\n');
+    } else {
+      line_.clear();
+      line_.append(lineStart, static_cast<int>(length));
+      if (tags != nullptr) replaceTags(line_, *tags);
+      copied.append(line_.data(), line_.length());
+      copied.push_back('\n');
+      if (line_.contains("<meta ") && checkDirective(line_, quoted, &content) && onDirective) {
+        writeCopied();
+        errno = 0;
+        onDirective(content, page);
+        checkPage(page);
+      }
     }
     // The text after the last line break is the last line (empty when the template ends
     // with a line break, as a line reader meets the end of the file with nothing read).
@@ -329,7 +374,7 @@ class PendingText {
 
 }  // namespace
 
-void kroPageTemplate::replaceTags(vqString& data, std::map<vqString, vqString>& tags) {
+void kroPageTemplate::replaceTags(vqString& data, Tags& tags) {
   if (data.find('&', 0) == vqString::npos) return;
   const std::string line(data.data(), data.length());
   PendingText rest(line);

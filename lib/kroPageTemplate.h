@@ -1,14 +1,13 @@
 // kroPageTemplate is the one place where pages are made from page templates. Every page
 // writer (the class page, the project index and revisions pages, the message page) looks its
 // template up and copies it through this class; a writer supplies only what differs: its page
-// and writer names, its meta name, whether it substitutes tags, and what its directives
-// generate.
+// and writer names, its meta name, the tags it substitutes (if any), and what its
+// directives generate.
 //
 // Use:
 //   kroPageTemplate tpl(templateFile);
 //   if (!tpl.open()) { std::cout << "kroDocument: class template not found" << std::endl; return; }
-//   tpl.copy(pageName, "kroDocument", "\"kroDocument\"",
-//            [&](vqString& line) { replaceTags(line); },
+//   tpl.copy(pageName, "kroDocument", "\"kroDocument\"", &tagData,
 //            [&](const vqString& content, std::ofstream& page) {
 //              if (content.contains("\"print\"")) printHTML(root, page);
 //            });
@@ -39,8 +38,8 @@
 
 class kroPageTemplate {
  public:
-  // Called with each template line before it is written; may edit the line in place.
-  typedef std::function<void(vqString& line)> Substitute;
+  // Tag texts by name, for the &name; placeholders of replaceTags().
+  typedef std::map<vqString, vqString> Tags;
   // Called for each directive of the writer, right after its line has been written, with the
   // directive's content word (e.g. «content="print">») and the page; whatever it writes to
   // page follows the directive line.
@@ -94,8 +93,8 @@ class kroPageTemplate {
   const vqString& path() const { return path_; }
 
   // Creates pageName (replacing an existing file) and copies the template into it: for each
-  // line, substitute (if not empty) edits it, the line and "\n" are written, and when the line
-  // is a directive of metaName, onDirective (if not empty) writes after it. Every read yields
+  // line, replaceTags(line, *tags) runs (unless tags is null), the line and "\n" are written,
+  // and when the line is a directive of metaName, onDirective (if not empty) writes after it. Every read yields
   // a line, so a template that ends with a line break gives one empty line more at the end
   // and an empty template gives a page holding "\n". Lines of any length are copied whole; a
   // NUL byte ends the text of its line. Closes the template and the page.
@@ -111,7 +110,7 @@ class kroPageTemplate {
   // does besides writing, such as making other pages, is not lost.
   // Returns false, writing nothing and creating no page, when no template is open.
   bool copy(const vqString& pageName, const char* writerName, const char* metaName,
-            const Substitute& substitute, const DirectiveHandler& onDirective);
+            Tags* tags, const DirectiveHandler& onDirective);
 
   // True when line is a directive of metaName (quoted as for copy()); then *content, if
   // content is not null, receives the content word. Writers read that word in one of two
@@ -129,7 +128,7 @@ class kroPageTemplate {
   // the whole rest of the line is replaced); a lone «&» at the end stays. Looking up a name
   // creates an empty entry for it. Text inserted from a tag is searched again. Bounded as
   // described at kMaxReplacements; the time taken is linear in the length of the result.
-  static void replaceTags(vqString& data, std::map<vqString, vqString>& tags);
+  static void replaceTags(vqString& data, Tags& tags);
 
  private:
   // Reads the file at path into text_; false when it cannot be opened or is a directory.

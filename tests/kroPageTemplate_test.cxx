@@ -342,9 +342,7 @@ TEST_F(kroPageTemplateCopy, DirectiveOutputFollowsItsLine) {
     SCOPED_TRACE("substituting writer: the check sees the line after substitution");
     kroPageTemplate tpl("t.tpl", installDir_.c_str());
     ASSERT_TRUE(tpl.open());
-    EXPECT_TRUE(tpl.copy("a.html", "kroDocument", "\"kroDocument\"",
-                         [&](vqString& line) { kroPageTemplate::replaceTags(line, tags); },
-                         generate));
+    EXPECT_TRUE(tpl.copy("a.html", "kroDocument", "\"kroDocument\"", &tags, generate));
     EXPECT_EQ(
         "<head><title>a</title>\n"
         "<meta name=\"kroDocument\" content=\"print\">\n"
