@@ -248,7 +248,13 @@ inline bool kroDocStream::direct() const {
 int kroDocStream::appendRun(vqString& token, const bool* set) {
   if (!direct()) return 0;
   const char* p = linebufptr_;
-  while (set[static_cast<unsigned char>(*p)]) ++p;
+  if (set == kLineCommentRun.has) {
+    // The run ends at the first newline or at the end of the piece, whichever comes first:
+    // the C library's vectorised search finds it.
+    p = strchrnul(p, '\n');
+  } else {
+    while (set[static_cast<unsigned char>(*p)]) ++p;
+  }
   int n = static_cast<int>(p - linebufptr_);
   if (n > 0) token.append(linebufptr_, n);
   linebufptr_ += n;
@@ -343,12 +349,19 @@ bool kroDocStream::readNextToken(vqString& token) {
       // The end of input, or a byte 0x80-0xFF where a token should start.
       return false;
     }
+    // A delimiter that ends the word is given back. One that directly follows a run is left
+    // where it is instead: the next token starts at it either way.
+    bool giveBack = true;
     while (c >= 0 && !isDelimiter(c)) {
       token.append(static_cast<char>(c));
       appendRun(token, kWordRun.has);
+      if (direct() && isDelimiter(*linebufptr_)) {
+        giveBack = false;
+        break;
+      }
       c = nextChar();
     }
-    if (c >= 0) pushbackChar(c);
+    if (giveBack && c >= 0) pushbackChar(c);
   }
   record(token);
   return true;

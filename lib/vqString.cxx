@@ -138,11 +138,6 @@ vqString& vqString::append(const char* s) {
   return *this;
 }
 
-vqString& vqString::append(const char* s, int len) {
-  doAppend(s, len);
-  return *this;
-}
-
 vqString& vqString::append(const vqString& s) {
   doAppend(s.data_, s.length_);
   return *this;

@@ -39,7 +39,17 @@ class vqString {
   }
   vqString& append(const char* s);
   // Appends the len bytes at s, NUL bytes included. REQUIRES: len >= 0.
-  vqString& append(const char* s, int len);
+  vqString& append(const char* s, int len) {
+    // Inline when the text fits the buffer: the token reader appends runs of characters.
+    if (length_ + len + 1 <= maxDataSize_ && (s < data_ || s >= data_ + maxDataSize_)) {
+      memcpy(data_ + length_, s, static_cast<size_t>(len));
+      length_ += len;
+      data_[length_] = '\0';
+      return *this;
+    }
+    doAppend(s, len);
+    return *this;
+  }
   vqString& append(const vqString& s);
   vqString& operator+=(char c) { return append(c); }
   vqString& operator+=(const char* s) { return append(s); }
