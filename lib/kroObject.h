@@ -42,6 +42,8 @@ class kroObject {
   void deleteAllChildren();
 
   void setObjectType(const vqString& t) { type = t; }
+  // The same for a literal, without a temporary string: every code object sets its type.
+  void setObjectType(const char* t) { type = t; }
   const vqString& objectType() const { return type; }
 
  private:

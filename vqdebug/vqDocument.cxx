@@ -21,7 +21,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <deque>
 #include <map>
 #include <vector>
 
@@ -145,12 +144,31 @@ vqString readWord(kroVariable* variable, const vqString& message) {
   return "";
 }
 
+}  // namespace
+
 // The state of getMessageType at one level of the tree: the walk over one object's children
 // with the description built so far, and what is pending for the child being described below.
-struct DescribeFrame {
-  explicit DescribeFrame(kroObject* o) : object(o) {}
+struct vqDocument::DescribeFrame {
+  // Makes the frame new for the walk over o's children; the strings keep their buffers.
+  void reset(kroObject* o) {
+    object = o;
+    next = 0;
+    string.clear();
+    numStrings = 0;
+    statementString.clear();
+    numStatements = 0;
+    grouped = false;
+    optional = false;
+    pending = kNone;
+    child = nullptr;
+    statementOptions.clear();
+    numStatementOptions = 0;
+    statementArgs.clear();
+    numStatementArgs = 0;
+    variableString.clear();
+  }
 
-  kroObject* object;
+  kroObject* object = nullptr;
   int next = 0;
   vqString string;  // the description so far, with numStrings items
   int numStrings = 0;
@@ -169,8 +187,6 @@ struct DescribeFrame {
   vqString variableString;
 };
 
-}  // namespace
-
 vqDocument::vqDocument() : tableBegin(false), debugEntry(0) {
   templateFile = "vqClass.template";
   types.insert("vqString");
@@ -178,7 +194,7 @@ vqDocument::vqDocument() : tableBegin(false), debugEntry(0) {
 
 vqDocument::~vqDocument() = default;
 
-void vqDocument::debugPrint(const vqString& msg, const vqString& data, int level, int count) {
+void vqDocument::debugPrint(const char* msg, const vqString& data, int level, int count) {
   if (debug <= level) return;
   vqString text(msg);
   if (count != 0) {
@@ -220,12 +236,14 @@ void vqDocument::addSubstring(vqString& string, const vqString& substring, int c
 vqString vqDocument::getMessageType(kroObject* object, const vqString& message) {
   // One frame per level of the walk; a child that needs its own description pushes a frame,
   // and the frame's result comes back to the parent as subString.
-  std::deque<DescribeFrame> stack;  // a deque never moves its frames
+  // The frames in use are describeFrames_[0, depth); frames never move.
+  size_t depth = 0;
   auto enter = [&](kroObject* o) {
     ++debugEntry;
     // The printed form is only made when it is traced: it costs a walk of o's arguments.
     if (debug > 2) debugPrint("vqDocument:  getMessageType[enter]", o->print(), 2, 0);
-    stack.emplace_back(o);
+    if (depth == describeFrames_.size()) describeFrames_.emplace_back(new DescribeFrame);
+    describeFrames_[depth++]->reset(o);
   };
   // Writes the pending group of alternatives into the frame's result.
   auto flush = [&](DescribeFrame& f) {
@@ -239,7 +257,7 @@ vqString vqDocument::getMessageType(kroObject* object, const vqString& message) 
   enter(object);
   vqString subString;
   for (;;) {
-    DescribeFrame& f = stack.back();
+    DescribeFrame& f = *describeFrames_[depth - 1];
     if (f.pending == DescribeFrame::kLoop) {
       if (subString.length() > 0) {
         if (f.numStatements > 0) flush(f);
@@ -322,8 +340,7 @@ vqString vqDocument::getMessageType(kroObject* object, const vqString& message) 
       debugPrint("vqDocument: getMessageType[return]", f.string, 2, 0);
       --debugEntry;
       subString = f.string;
-      stack.pop_back();
-      if (stack.empty()) return subString;
+      if (--depth == 0) return subString;
       continue;
     }
 

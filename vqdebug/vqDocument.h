@@ -16,6 +16,7 @@
 
 #include <fstream>
 #include <map>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -59,7 +60,8 @@ class vqDocument : public kroDocument {
                     bool optional);
   // One trace line, written when the debug level exceeds level; indented by the nesting of
   // getMessageType, and showing count when it is not 0.
-  void debugPrint(const vqString& msg, const vqString& data, int level, int count);
+  // msg is a plain C string, so that a disabled trace costs no string.
+  void debugPrint(const char* msg, const vqString& data, int level, int count);
 
   // The four sections of the page. A section writes its heading before its first row only;
   // the caller closes the table.
@@ -72,6 +74,11 @@ class vqDocument : public kroDocument {
 
   bool tableBegin;
   int debugEntry;
+
+  // getMessageType's frames, one per level of its walk, kept from call to call so that
+  // their strings keep their buffers: the walk visits every object below a handler.
+  struct DescribeFrame;
+  std::vector<std::unique_ptr<DescribeFrame>> describeFrames_;
 
   // For getString: the positions in `variables` of each name, in list order, and the position
   // of each variable. Built on first use, once the analysis is over, so that reconstructing a
