@@ -4,6 +4,7 @@
 
 #include <stdio.h>
 
+#include "kroHeap.h"
 #include "kroScriptor.h"
 
 int main(int argc, char** argv) {
@@ -11,6 +12,7 @@ int main(int argc, char** argv) {
     fprintf(stderr, "Usage: %s {directory}\n\n", argv[0]);
     return 255;
   }
+  kroHeap::useLargePages();
   kroScriptor* scriptor = new kroScriptor();
   for (int i = 1; i < argc; ++i) scriptor->analyze(argv[i]);
   scriptor->report();

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 
+#include "kroHeap.h"
 #include "vqDocument.h"
 #include "vqString.h"
 
@@ -16,6 +17,8 @@ int main(int argc, char** argv) {
     fprintf(stderr, "Usage: %s filename [debug]\n\n", argv[0]);
     return 255;
   }
+
+  kroHeap::useLargePages();
 
   // The analyzer takes the directory from the path, so a bare name gets one.
   vqString path;
