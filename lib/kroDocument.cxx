@@ -18,6 +18,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "kroDocStream.h"
@@ -316,11 +317,17 @@ void kroDocument::findTag(kroComment* comment) {
   vqString word;
   int i = 0;
   for (;;) {
-    while (i < n && text[i] == ' ') ++i;
-    if (i >= n) return;
-    const int start = i;
-    while (i < n && text[i] != ' ') ++i;
-    if (text[i - 1] != ':') continue;
+    // The next word that ends in ":" ends at a ":" followed by a space or by the end.
+    const char* colon = text + i;
+    for (;;) {
+      colon = static_cast<const char*>(memchr(colon, ':', static_cast<size_t>(text + n - colon)));
+      if (colon == nullptr) return;
+      if (colon + 1 == text + n || colon[1] == ' ') break;
+      ++colon;
+    }
+    i = static_cast<int>(colon - text) + 1;
+    int start = i - 1;
+    while (start > 0 && text[start - 1] != ' ') --start;
     word.assign(data, start, i - 1 - start);  // the word without its ":"
     for (const vqString& t : tags) {
       if (t != word) continue;

@@ -456,6 +456,8 @@ TEST(kroDocument, FileLevelCommentsSetTags) {
       {"// author:Ann\n// author : Ann", "category=[none]"},
       {"// revision: 1.1\n// revision: 1.2", "revision=[1.2] category=[none]"},
       {"// category: Tools", "category=[Tools]"},
+      {"// see:x:  x:y : author: X", "author=[X] category=[none]"},
+      {"// url:http://a author:", "author=[] category=[none]"},
       {"int A::f() {\n// description: Z\n}\n// author: Y\n", "author=[Y] category=[none]"},
   };
   TempDir dir;
