@@ -86,6 +86,8 @@ kroDocStream::kroDocStream(const vqString& filename)
       readError_(false),
       fileEnded_(false),
       regularFile_(false),
+      chunkStart_(0),
+      lineStartAtChunk_(0),
       linebufptr_(nullptr),
       lineNumber_(0),
       maxTokens(10),
@@ -94,6 +96,8 @@ kroDocStream::kroDocStream(const vqString& filename)
       historyHead_(0),
       openFailed_(false) {
   linebuf_[0] = '\0';
+  // Pieces are only seen in the new-line trace; without it they are taken in place.
+  inPlace_ = debug < 3;
   open();
 }
 
@@ -122,7 +126,7 @@ void kroDocStream::open() {
     // Only regular files and directories are left, which never block: the non-blocking
     // flag changes nothing for them.
     fd_ = fd;
-    fileBuffer_.reset(new char[kFileBufferSize]);
+    fileBuffer_.reset(new char[kFileBufferSize + 1]);
     return;
   }
   int saved = errno;
@@ -135,6 +139,14 @@ void kroDocStream::open() {
 bool kroDocStream::fillBuffer() {
   // The end of the file, once seen, stays the end, even if the file grows meanwhile.
   if (fileEnded_) return false;
+  // Where the chunk now read lies in the file, and where the line it starts in began.
+  if (fileEnd_ > 0) {
+    const char* newline =
+        static_cast<const char*>(memrchr(fileBuffer_.get(), '\n', fileEnd_));
+    if (newline != nullptr) lineStartAtChunk_ = chunkStart_ + (newline - fileBuffer_.get()) + 1;
+    chunkStart_ += fileEnd_;
+    fileEnd_ = 0;
+  }
   for (;;) {
     ssize_t n = read(fd_, fileBuffer_.get(), kFileBufferSize);
     if (n < 0 && errno == EINTR) continue;
@@ -145,6 +157,7 @@ bool kroDocStream::fillBuffer() {
     }
     filePos_ = 0;
     fileEnd_ = static_cast<size_t>(n);
+    fileBuffer_[fileEnd_] = '\0';  // ends the chunk as a piece
     // A regular file reads short only at its end: no further read is needed to see it.
     if (regularFile_ && static_cast<size_t>(n) < kFileBufferSize) fileEnded_ = true;
     return true;
@@ -181,6 +194,57 @@ bool kroDocStream::getNextLine() {
   return false;
 }
 
+bool kroDocStream::nextPiece() {
+  if (!inPlace_) {
+    bool read = getNextLine();
+    linebufptr_ = linebuf_;
+    return read;
+  }
+  char* chunk = fileBuffer_.get();
+  if (linebufptr_ != nullptr && linebufptr_ != chunk + fileEnd_ && fd_ >= 0) {
+    // A NUL byte of the file: the rest of its line piece goes with it.
+    if (skipPieceAt(static_cast<size_t>(linebufptr_ - chunk))) return true;
+  } else if (fd_ >= 0 && fillBuffer()) {
+    linebufptr_ = chunk;
+    return true;
+  }
+  closeFile();
+  linebuf_[0] = '\0';
+  linebufptr_ = linebuf_;
+  return false;
+}
+
+bool kroDocStream::skipPieceAt(size_t at) {
+  char* chunk = fileBuffer_.get();
+  // The piece holding the NUL: its line began after the last newline before it, and the
+  // line is cut into pieces of kPieceLength characters from there; the piece ends after
+  // its newline or at that length, whichever comes first.
+  const char* newline = static_cast<const char*>(memrchr(chunk, '\n', at));
+  const unsigned long long lineStart =
+      newline != nullptr ? chunkStart_ + (newline - chunk) + 1 : lineStartAtChunk_;
+  unsigned long long position = chunkStart_ + at;
+  const unsigned long long pieceEnd =
+      lineStart + ((position - lineStart) / kPieceLength + 1) * kPieceLength;
+  size_t pos = at;
+  while (position < pieceEnd) {
+    if (pos == fileEnd_) {
+      if (!fillBuffer()) return false;
+      pos = 0;
+    }
+    const size_t span =
+        static_cast<size_t>(std::min<unsigned long long>(fileEnd_ - pos, pieceEnd - position));
+    const char* found = static_cast<const char*>(memchr(chunk + pos, '\n', span));
+    if (found != nullptr) {
+      pos = static_cast<size_t>(found - chunk) + 1;
+      break;
+    }
+    pos += span;
+    position += span;
+  }
+  linebufptr_ = chunk + pos;
+  return true;
+}
+
 inline int kroDocStream::nextChar() {
   int c;
   if (!charStack_.empty()) {
@@ -190,11 +254,7 @@ inline int kroDocStream::nextChar() {
     // A piece that starts with a NUL is skipped like the rest of a piece after a NUL, so a NUL
     // is never delivered as a character.
     while (linebufptr_ == nullptr || *linebufptr_ == '\0') {
-      if (!getNextLine()) {
-        linebufptr_ = linebuf_;
-        return kEndOfInput;
-      }
-      linebufptr_ = linebuf_;
+      if (!nextPiece()) return kEndOfInput;
     }
     c = static_cast<signed char>(*linebufptr_++);
   }

@@ -77,7 +77,14 @@ class kroDocStream {
   void record(const vqString& token);
   // Opens the file without blocking on FIFOs or devices; sets fd_ or reports the failure.
   void open();
-  // Refills fileBuffer_ from the file; false at the end of the file or on a read error.
+  // Makes the next piece current (linebufptr_ at its first character); false at the end of
+  // input, when the file is closed.
+  bool nextPiece();
+  // For a NUL byte of the file at fileBuffer_[at]: moves linebufptr_ past the rest of the
+  // line piece it lies in; false when the file ends first.
+  bool skipPieceAt(size_t at);
+  // Refills fileBuffer_ from the file and ends the new chunk with a NUL; false at the end of
+  // the file or on a read error.
   bool fillBuffer();
   void closeFile();
 
@@ -91,6 +98,13 @@ class kroDocStream {
   bool readError_;
   bool fileEnded_;
   bool regularFile_;
+  // Without the new-line trace, pieces are not copied to linebuf_: linebufptr_ walks the
+  // chunk in fileBuffer_ itself, which ends with a NUL, so a run stops only there or at a
+  // NUL of the file. The two offsets locate the line pieces that such a NUL cuts short: the
+  // chunk's place in the file, and where the line it starts in began.
+  bool inPlace_;
+  unsigned long long chunkStart_;
+  unsigned long long lineStartAtChunk_;
   char linebuf_[1024];
   char* linebufptr_;
   int lineNumber_;

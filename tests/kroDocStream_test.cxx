@@ -250,6 +250,46 @@ TEST_F(kroDocStreamTest, TracedAndUntracedReadingGiveTheSameTokens) {
   EXPECT_EQ(untraced, traced);
 }
 
+// Without the new-line trace the pieces of a line are not copied out but read where the file
+// was read to, in chunks of 64 KB; a NUL byte must still cut off the rest of its line piece
+// as counted from the start of the line, even when the line started chunks earlier. Lines
+// far longer than a chunk, NULs on both sides of chunk ends: both ways give the same calls.
+TEST_F(kroDocStreamTest, PiecesReadInPlaceMatchCopiedPieces) {
+  const std::string nul(1, '\0');
+  const std::string pieces[] = {"ab c",   "\n",     " ",         nul,        nul + "\n",
+                                "(x",     ")",      "/*",        "*/",       "\"q",
+                                "//c\n",  "w" + nul + "v", std::string(1021, 'k'),
+                                std::string(70000, 'w'), std::string(5000, ' ')};
+  const int count = sizeof pieces / sizeof pieces[0];
+  for (uint32_t seed : {1u, 2u, 3u, 4u}) {
+    SCOPED_TRACE(seed);
+    std::string text;
+    uint32_t state = seed;
+    while (text.size() < 400000) {
+      state = state * 1664525u + 1013904223u;
+      text += pieces[(state >> 8) % count];
+    }
+    std::string file = write("chunks.cxx", text);
+    auto read = [&](int level) {
+      DebugLevel debug(level);
+      testing::internal::CaptureStdout();
+      std::vector<std::string> results;
+      {
+        kroDocStream stream(file.c_str());
+        vqString token;
+        bool found;
+        do {  // no byte 0x80-0xFF in the text: the first false is the end
+          found = stream.next(token);
+          results.push_back(callResult(found, token));
+        } while (found);
+      }
+      testing::internal::GetCapturedStdout();
+      return results;
+    };
+    EXPECT_EQ(read(3), read(0));
+  }
+}
+
 TEST_F(kroDocStreamTest, HistoryHoldsTheTokensReadFromTheFile) {
   kroDocStream stream(write("h.cxx", "a b c ) d e").c_str());
   vqString token;
