@@ -314,7 +314,6 @@ void kroDocument::findTag(kroComment* comment) {
   const vqString& data = comment->data;
   const char* text = data.data();
   const int n = data.length();
-  vqString word;
   int i = 0;
   for (;;) {
     // The next word that ends in ":" ends at a ":" followed by a space or by the end.
@@ -328,6 +327,7 @@ void kroDocument::findTag(kroComment* comment) {
     i = static_cast<int>(colon - text) + 1;
     int start = i - 1;
     while (start > 0 && text[start - 1] != ' ') --start;
+    vqString word;
     word.assign(data, start, i - 1 - start);  // the word without its ":"
     for (const vqString& t : tags) {
       if (t != word) continue;

@@ -1,6 +1,5 @@
-// Teardown works from an explicit list instead of recursion: each object taken from the list
-// hands its own children to the list before it is deleted, so its destructor finds nothing
-// left to delete below it. Deep trees thus never deepen the machine stack.
+// Teardown works without recursion: objects are deleted leaves first, so each destructor
+// finds nothing left to delete below it. Deep trees thus never deepen the machine stack.
 
 #include "kroObject.h"
 
@@ -39,13 +38,19 @@ void kroObject::removeAllChildren() {
 }
 
 void kroObject::deleteAllChildren() {
-  std::vector<kroObject*> pending;
-  pending.swap(children);
-  while (!pending.empty()) {
-    kroObject* next = pending.back();
-    pending.pop_back();
-    pending.insert(pending.end(), next->children.begin(), next->children.end());
-    next->children.clear();
-    delete next;
+  // Each object's own list of children serves as the stack: go down to the last child of the
+  // last child and so on, delete that leaf, and go back up to its parent, which now has one
+  // child fewer. No memory is needed beyond the tree itself.
+  kroObject* node = this;
+  for (;;) {
+    if (!node->children.empty()) {
+      node = node->children.back();
+      continue;
+    }
+    if (node == this) break;
+    kroObject* parent = node->parentPtr;
+    parent->children.pop_back();
+    delete node;  // a leaf by now: its destructor finds no children
+    node = parent;
   }
 }
