@@ -1,7 +1,7 @@
-// open() reads the whole template into memory with one read of its size; copy() cuts it into
-// lines in place, so a line may have any length. Every line break ends a line and the text
-// after the last one is a line too, even when it is empty: that is what gives a template
-// ending in "\n" one more empty line in the page, and an empty template a page of "\n".
+// open() reads the whole template into memory with one read of its size; copy() works from
+// its layout (makeLayout): the runs of lines that are copied as they stand, and the lines
+// between them that need work. A line may have any length. While a Reuse exists, the text
+// and its layouts are kept, so a project report works the class template out once.
 //
 // Page errors: errno is cleared before each write to the page (a line, a directive's output,
 // the final close) and taken right after the stream is seen to fail; a failure that left no
@@ -96,13 +96,6 @@ bool checkDirective(const vqString& line, const vqString& quoted, vqString* cont
   return true;
 }
 
-// The templates kept while a kroPageTemplate::Reuse exists, by the path they were read from.
-struct KeptTemplate {
-  struct stat identity;
-  std::string text;
-};
-int reuseDepth = 0;
-std::map<std::string, KeptTemplate>* keptTemplates = nullptr;
 
 // Templates larger than this are read each time; a run keeps at most kMaxKept of them.
 const off_t kMaxKeptSize = 1 << 20;
@@ -116,14 +109,39 @@ bool sameFile(const struct stat& a, const struct stat& b) {
 
 }  // namespace
 
+// What copy() does with a template, worked out once per template text: runs of lines that
+// are copied as they stand (joined, each with its "\n") and, after each run, at most one line
+// that needs work (a placeholder to replace or a directive to check).
+struct kroPageTemplate::Layout {
+  struct Step {
+    std::string plain;
+    bool hasLine = false;
+    std::string line;  // its text, up to a NUL byte
+  };
+  std::vector<Step> steps;
+};
+
+struct kroPageTemplate::Kept {
+  struct stat identity;
+  std::string text;
+  // By whether tags are substituted: that decides which lines need work.
+  std::shared_ptr<const Layout> layouts[2];
+};
+
+int kroPageTemplate::reuseDepth_ = 0;
+std::map<std::string, std::shared_ptr<kroPageTemplate::Kept>>* kroPageTemplate::keptTemplates_ =
+    nullptr;
+
 kroPageTemplate::Reuse::Reuse() {
-  if (reuseDepth++ == 0) keptTemplates = new std::map<std::string, KeptTemplate>;
+  if (reuseDepth_++ == 0) {
+    keptTemplates_ = new std::map<std::string, std::shared_ptr<kroPageTemplate::Kept>>;
+  }
 }
 
 kroPageTemplate::Reuse::~Reuse() {
-  if (--reuseDepth == 0) {
-    delete keptTemplates;
-    keptTemplates = nullptr;
+  if (--reuseDepth_ == 0) {
+    delete keptTemplates_;
+    keptTemplates_ = nullptr;
   }
 }
 
@@ -135,6 +153,7 @@ kroPageTemplate::~kroPageTemplate() = default;
 bool kroPageTemplate::open() {
   open_ = false;
   text_.clear();
+  kept_.reset();
   const vqString candidates[2] = {templateName_, vqString(installDir_).append(templateName_)};
   for (const vqString& candidate : candidates) {
     if (readTemplate(candidate.c_str())) {
@@ -148,12 +167,13 @@ bool kroPageTemplate::open() {
 }
 
 bool kroPageTemplate::readTemplate(const char* path) {
-  if (keptTemplates != nullptr) {
-    auto kept = keptTemplates->find(path);
+  kept_.reset();
+  if (keptTemplates_ != nullptr) {
+    auto kept = keptTemplates_->find(path);
     struct stat now;
-    if (kept != keptTemplates->end() && stat(path, &now) == 0 &&
-        sameFile(now, kept->second.identity)) {
-      text_ = kept->second.text;
+    if (kept != keptTemplates_->end() && stat(path, &now) == 0 &&
+        sameFile(now, kept->second->identity)) {
+      kept_ = kept->second;
       return true;
     }
   }
@@ -181,12 +201,49 @@ bool kroPageTemplate::readTemplate(const char* path) {
   text_.resize(size);
   close(fd);
   // Kept only when read whole: a file that changed while it was read is read again.
-  if (keptTemplates != nullptr && S_ISREG(st.st_mode) && st.st_size <= kMaxKeptSize &&
+  if (keptTemplates_ != nullptr && S_ISREG(st.st_mode) && st.st_size <= kMaxKeptSize &&
       static_cast<off_t>(size) == st.st_size) {
-    if (keptTemplates->size() >= kMaxKept) keptTemplates->clear();
-    (*keptTemplates)[path] = KeptTemplate{st, text_};
+    if (keptTemplates_->size() >= kMaxKept) keptTemplates_->clear();
+    kept_ = std::make_shared<Kept>();
+    kept_->identity = st;
+    kept_->text.swap(text_);
+    (*keptTemplates_)[path] = kept_;
   }
   return true;
+}
+
+std::shared_ptr<const kroPageTemplate::Layout> kroPageTemplate::makeLayout(
+    const std::string& text, bool substitutes) {
+  // Every line break ends a line and the text after the last one is a line too, even when it
+  // is empty: that is what gives a template ending in "\n" one more empty line in the page,
+  // and an empty template a page of "\n". A NUL byte ends the text of its line, as it ends
+  // a C string. A line needs work when it may hold a placeholder (an "&", when tags are
+  // substituted) or a directive ("<meta "); substitution changes no other line.
+  auto layout = std::make_shared<Layout>();
+  layout->steps.emplace_back();
+  const char* data = text.data();
+  const size_t size = text.size();
+  size_t pos = 0;
+  for (;;) {
+    const char* lineStart = data + pos;
+    const char* lineBreak = static_cast<const char*>(memchr(lineStart, '\n', size - pos));
+    const char* lineEnd = lineBreak != nullptr ? lineBreak : data + size;
+    const size_t length = strnlen(lineStart, static_cast<size_t>(lineEnd - lineStart));
+    if ((!substitutes || memchr(lineStart, '&', length) == nullptr) &&
+        !holdsMeta(lineStart, length)) {
+      Layout::Step& step = layout->steps.back();
+      step.plain.append(lineStart, length);
+      step.plain.push_back('\n');
+    } else {
+      Layout::Step& step = layout->steps.back();
+      step.hasLine = true;
+      step.line.assign(lineStart, length);
+      layout->steps.emplace_back();
+    }
+    if (lineBreak == nullptr) break;
+    pos = static_cast<size_t>(lineBreak - data) + 1;
+  }
+  return layout;
 }
 
 bool kroPageTemplate::copy(const vqString& pageName, const char* writerName,
@@ -214,52 +271,45 @@ bool kroPageTemplate::copy(const vqString& pageName, const char* writerName,
   if (!pageFile.open(pageName.c_str())) page.setstate(std::ios::badbit);
   checkPage(page);
 
-  // A NUL byte inside a line ends its text, as it ends a C string. The copied lines are gathered and reach the page in one write per run of lines between
+  // The copied lines are gathered and reach the page in one write per run of lines between
   // two directives.
-  char* text = &text_[0];
-  const size_t size = text_.size();
-  size_t pos = 0;
+  std::shared_ptr<const Layout> layout;
+  if (kept_) {
+    std::shared_ptr<const Layout>& known = kept_->layouts[tags != nullptr ? 1 : 0];
+    if (!known) known = makeLayout(kept_->text, tags != nullptr);
+    layout = known;
+  } else {
+    layout = makeLayout(text_, tags != nullptr);
+  }
   vqString content;
   std::string copied;
-  copied.reserve(size + 1024);
+  copied.reserve(16 * 1024);
   auto writeCopied = [&]() {
     errno = 0;
     page.write(copied.data(), static_cast<std::streamsize>(copied.size()));
     checkPage(page);
     copied.clear();
   };
-  for (;;) {
-    char* lineStart = text + pos;
-    char* lineBreak = static_cast<char*>(memchr(lineStart, '\n', size - pos));
-    const char* lineEnd = lineBreak != nullptr ? lineBreak : text + size;
-    const size_t length = strnlen(lineStart, static_cast<size_t>(lineEnd - lineStart));
-    // Most lines hold neither a placeholder nor a directive: they are copied as they stand.
-    if ((tags == nullptr || memchr(lineStart, '&', length) == nullptr) &&
-        !holdsMeta(lineStart, length)) {
-      copied.append(lineStart, length);
-      copied.push_back('\n');
-    } else {
-      line_.clear();
-      line_.append(lineStart, static_cast<int>(length));
-      if (tags != nullptr) replaceTags(line_, *tags);
-      copied.append(line_.data(), line_.length());
-      copied.push_back('\n');
-      if (line_.contains("<meta ") && checkDirective(line_, quoted, &content) && onDirective) {
-        writeCopied();
-        errno = 0;
-        onDirective(content, page);
-        checkPage(page);
-      }
+  for (const Layout::Step& step : layout->steps) {
+    copied.append(step.plain);
+    if (!step.hasLine) continue;
+    line_.clear();
+    line_.append(step.line.data(), static_cast<int>(step.line.size()));
+    if (tags != nullptr) replaceTags(line_, *tags);
+    copied.append(line_.data(), line_.length());
+    copied.push_back('\n');
+    if (line_.contains("<meta ") && checkDirective(line_, quoted, &content) && onDirective) {
+      writeCopied();
+      errno = 0;
+      onDirective(content, page);
+      checkPage(page);
     }
-    // The text after the last line break is the last line (empty when the template ends
-    // with a line break, as a line reader meets the end of the file with nothing read).
-    if (lineBreak == nullptr) break;
-    pos = static_cast<size_t>(lineBreak - text) + 1;
   }
   writeCopied();
 
   open_ = false;
   text_.clear();
+  kept_.reset();
   if (pageFile.isOpen()) {
     errno = 0;
     if (!pageFile.close()) page.setstate(std::ios::badbit);

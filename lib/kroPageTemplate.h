@@ -28,6 +28,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "vqString.h"
@@ -136,11 +137,22 @@ class kroPageTemplate {
   // Writes the page error message for pageName with the description of err.
   static void reportPageError(const char* writerName, const vqString& pageName, int err);
 
+  struct Layout;
+  struct Kept;
+  // The templates kept while a Reuse exists, by the path they were read from.
+  static int reuseDepth_;
+  static std::map<std::string, std::shared_ptr<Kept>>* keptTemplates_;
+  // The layout of text for a writer that substitutes tags or not.
+  static std::shared_ptr<const Layout> makeLayout(const std::string& text, bool substitutes);
+
   vqString templateName_;
   vqString installDir_;
   vqString path_;
   bool open_ = false;
-  std::string text_;  // the whole template between open() and copy()
+  // The template between open() and copy(): text_ as read, or kept_ when it is kept for
+  // reuse (then with its layouts).
+  std::string text_;
+  std::shared_ptr<Kept> kept_;
   vqString line_;     // one line as the writer sees it, reused from line to line
 };
 

@@ -439,6 +439,28 @@ TEST_F(kroPageTemplateCopy, ReusedTemplateFollowsTheFile) {
   EXPECT_EQ("<not found>", pageFrom("t.tpl"));
 }
 
+// A kept template serves writers that substitute tags and writers that do not, in turns.
+TEST_F(kroPageTemplateCopy, ReusedTemplateServesBothKindsOfWriter) {
+  kroPageTemplate::Reuse reuse;
+  writeFile("t.tpl", "by &author; && co\n<meta name=\"kroDocument\" content=\"print\">\nend");
+  kroPageTemplate::Tags tags;
+  tags["author"] = "Ann";
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    kroPageTemplate substituting("t.tpl", installDir_.c_str());
+    ASSERT_TRUE(substituting.open());
+    EXPECT_TRUE(substituting.copy("a.html", "kroDocument", "kroDocument", &tags,
+                                  [](const vqString&, std::ofstream& page) { page << "[x]\n"; }));
+    EXPECT_EQ("by Ann & co\n<meta name=\"kroDocument\" content=\"print\">\n[x]\nend\n",
+              readFile("a.html"));
+    kroPageTemplate plain("t.tpl", installDir_.c_str());
+    ASSERT_TRUE(plain.open());
+    EXPECT_TRUE(plainCopy(&plain, "b.html"));
+    EXPECT_EQ("by &author; && co\n<meta name=\"kroDocument\" content=\"print\">\nend\n",
+              readFile("b.html"));
+  }
+}
+
 TEST_F(kroPageTemplateCopy, NotFoundCreatesNoPage) {
   kroPageTemplate tpl("missing.template", installDir_.c_str());
   EXPECT_FALSE(tpl.open());
