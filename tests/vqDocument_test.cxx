@@ -212,6 +212,25 @@ TEST_F(VqDocumentTest, ReconstructsStringsFromAssignments) {
   }
 }
 
+// Each use sees the assignments before it, whatever order the uses are asked about in
+// (answers are built on from earlier ones); names match ignoring case.
+TEST_F(VqDocumentTest, ReconstructedStringsFollowTheirPlace) {
+  vqDocument document;
+  analyze(document, handler("ev = \"a\";\nuse(ev);\nev += \"b\";\nuse(ev);\n"
+                            "ev = \"c\";\nuse(ev);\nEv += \"d\";\nuse(eV);"));
+  std::vector<kroVariable*> uses;
+  const std::vector<kroVariable*>& variables = vqDocumentTestPeer::variables(document);
+  for (size_t i = 0; i + 1 < variables.size(); ++i) {
+    if (variables[i]->name == "use") uses.push_back(variables[i + 1]);
+  }
+  ASSERT_EQ(4u, uses.size());
+  const char* const expected[] = {"a", "ab", "c", "cd"};
+  for (int k : {2, 0, 1, 3, 3, 0, 2}) {
+    SCOPED_TRACE(k);
+    EXPECT_STREQ(expected[k], vqDocumentTestPeer::getString(document, uses[k]).c_str());
+  }
+}
+
 // The trace of one small handler, whole, at the two levels that show recognition lines.
 TEST_F(VqDocumentTest, TracesRecognition) {
   std::string text = handler(
