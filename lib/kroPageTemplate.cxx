@@ -349,8 +349,11 @@ class PendingText {
     bool inserted;
   };
 
-  explicit PendingText(const std::string& line) : length_(static_cast<long long>(line.size())) {
-    pieces_.push_back({line.data(), 0, static_cast<int>(line.size()), false});
+  // The pieces live in storage, which is emptied first: callers keep it from line to line.
+  PendingText(const char* line, int length, std::vector<Piece>* storage)
+      : pieces_(*storage), length_(length) {
+    pieces_.clear();
+    pieces_.push_back({line, 0, length, false});
   }
 
   bool empty() const { return length_ == 0; }
@@ -418,7 +421,7 @@ class PendingText {
     while (!pieces_.empty() && pieces_.back().pos == pieces_.back().end) pieces_.pop_back();
   }
 
-  std::vector<Piece> pieces_;
+  std::vector<Piece>& pieces_;
   long long length_;
 };
 
@@ -426,12 +429,16 @@ class PendingText {
 
 void kroPageTemplate::replaceTags(vqString& data, Tags& tags) {
   if (data.find('&', 0) == vqString::npos) return;
-  const std::string line(data.data(), data.length());
-  PendingText rest(line);
-  std::string out;
-  out.reserve(line.size());
+  // Scratch space kept from call to call on this thread: a page has a few lines with
+  // placeholders, a project thousands of pages. The pieces point into data's own text, which
+  // stays as it is until the result replaces it at the end.
+  thread_local std::vector<PendingText::Piece> pieces;
+  thread_local std::string out;
+  thread_local std::string name;
+  thread_local vqString key;
+  PendingText rest(data.data(), data.length(), &pieces);
+  out.clear();
   int replacements = 0;
-  std::string name;
   while (!rest.empty()) {
     if (!rest.moveToAmpersand(out)) continue;
     // At an "&". Alone at the very end it stays; "&&" becomes "&".
@@ -453,7 +460,7 @@ void kroPageTemplate::replaceTags(vqString& data, Tags& tags) {
     const bool hasSemicolon = c == ';';
     const vqString* text = nullptr;
     if (c == -1 || hasSemicolon) {
-      vqString key(name.c_str());
+      key = name.c_str();
       text = &tags[key];
     }
     if (text != nullptr && text->length() > 0) {
@@ -485,6 +492,8 @@ void kroPageTemplate::replaceTags(vqString& data, Tags& tags) {
     rest.skip(1);
   }
   data = out.c_str();
+  // A very long result is not kept around for the lines to come.
+  if (out.capacity() > kMaxLineLength) std::string().swap(out);
 }
 
 void kroPageTemplate::reportPageError(const char* writerName, const vqString& pageName, int err) {
