@@ -316,14 +316,19 @@ kroVariable::kroVariable(const vqString& string) : kroVariable() { setName(strin
 kroVariable::~kroVariable() {}
 
 void kroVariable::setName(const vqString& string) {
-  const vqString text(string);  // string may be this variable's own name
-  const int open = text.find('(', 0);
+  if (&string == &name || &string == &type) {
+    // Classifying rewrites name and type while it still reads the text.
+    const vqString text(string);
+    setName(text);
+    return;
+  }
+  const int open = string.find('(', 0);
   int listEnd = 0;
-  int p = ListParser::classify(this, text, 0, text.length(), open == vqString::npos ? -1 : open,
-                               &listEnd);
+  int p = ListParser::classify(this, string, 0, string.length(),
+                               open == vqString::npos ? -1 : open, &listEnd);
   if (p >= 0) {
     ListParser parser;
-    parser.run(this, text, p, listEnd);
+    parser.run(this, string, p, listEnd);
   }
 }
 
