@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -209,6 +210,36 @@ TEST_F(VqDocumentTest, ReconstructsStringsFromAssignments) {
     }
     ASSERT_NE(nullptr, argument);
     EXPECT_STREQ(c.text, vqDocumentTestPeer::getString(document, argument).c_str());
+  }
+}
+
+// Reconstructions of one name at several places, asked in any order: each sees exactly the
+// assignments before its place (names ignoring case), and an argument the list does not hold
+// sees all of them.
+TEST_F(VqDocumentTest, ReconstructsOneNameAtSeveralPlaces) {
+  vqDocument document;
+  analyze(document, handler("ev = \"a\";\nuse(ev);\nEV += \"b\";\nuse(ev);\nfoo();\n"
+                            "foo(ev);\nev += \"c\";"));
+  const std::vector<kroVariable*>& variables = vqDocumentTestPeer::variables(document);
+  std::vector<kroVariable*> uses;
+  kroVariable* unlisted = nullptr;
+  for (size_t i = 0; i + 1 < variables.size(); ++i) {
+    if (variables[i]->name == "use") uses.push_back(variables[i + 1]);
+    if (variables[i]->name == "foo" && variables[i]->numChildren() == 1) {
+      unlisted = static_cast<kroVariable*>(variables[i]->child(0));
+    }
+  }
+  ASSERT_EQ(2u, uses.size());
+  ASSERT_NE(nullptr, unlisted);
+  ASSERT_EQ(variables.end(), std::find(variables.begin(), variables.end(), unlisted));
+  struct {
+    kroVariable* argument;
+    const char* text;
+  } asks[] = {{uses[1], "ab"}, {uses[0], "a"}, {unlisted, "abc"}, {uses[1], "ab"},
+              {uses[0], "a"}};
+  for (size_t i = 0; i < sizeof(asks) / sizeof(asks[0]); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_STREQ(asks[i].text, vqDocumentTestPeer::getString(document, asks[i].argument).c_str());
   }
 }
 

@@ -20,6 +20,7 @@
 #include "vqDocument.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <map>
 #include <vector>
@@ -430,8 +431,10 @@ void vqDocument::foldElement(kroVariable* element, vqString& result) {
   }
 }
 
-size_t vqDocument::FoldedHash::operator()(const vqString& name) const {
-  // FNV-1a over the bytes with A-Z taken as a-z.
+namespace {
+
+// FNV-1a over the bytes with A-Z taken as a-z: names that compare equal hash equal.
+size_t foldedHash(const vqString& name) {
   size_t hash = 14695981039346656037ULL;
   const char* text = name.data();
   for (int i = 0; i < name.length(); ++i) {
@@ -442,37 +445,127 @@ size_t vqDocument::FoldedHash::operator()(const vqString& name) const {
   return hash;
 }
 
+// The slot where the search for a variable's place starts: the high bits of a product mix
+// the pointer's bits, and the low four are the same for every object.
+size_t pointerSlot(const kroVariable* variable, size_t mask) {
+  return ((reinterpret_cast<uintptr_t>(variable) >> 4) * 11400714819323198485ULL >> 32) & mask;
+}
+
+// A power of two at least twice n, so that runs of used slots stay short.
+size_t tableSize(size_t n) {
+  size_t size = 16;
+  while (size < 2 * n) size *= 2;
+  return size;
+}
+
+}  // namespace
+
+int vqDocument::findGroup(const vqString& name, size_t hash) const {
+  const size_t mask = groupSlots_.size() - 1;
+  for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+    const int g = groupSlots_[slot];
+    if (g < 0) return -1;
+    const NameGroup& group = groups_[g];
+    if (group.hash == hash && variables[groupPositions_[group.first]]->name == name) return g;
+  }
+}
+
+int vqDocument::findPosition(const kroVariable* variable) const {
+  const size_t mask = positionSlots_.size() - 1;
+  for (size_t slot = pointerSlot(variable, mask);; slot = (slot + 1) & mask) {
+    const auto& entry = positionSlots_[slot];
+    if (entry.first == nullptr) return -1;
+    if (entry.first == variable) return entry.second;
+  }
+}
+
 void vqDocument::indexVariables() {
-  positionsByName_.clear();
-  positionOf_.clear();
-  positionOf_.reserve(variables.size());
-  for (int i = 0; i < static_cast<int>(variables.size()); ++i) {
-    positionsByName_[variables[i]->name].positions.push_back(i);
-    positionOf_.emplace(variables[i], i);  // a variable listed twice keeps its first place
+  indexed_ = true;
+  const int n = static_cast<int>(variables.size());
+  groups_.clear();
+  groupOfPosition_.assign(n, -1);
+  groupSlots_.assign(tableSize(n), -1);
+  positionSlots_.assign(tableSize(n), {nullptr, 0});
+  const size_t groupMask = groupSlots_.size() - 1;
+  const size_t positionMask = positionSlots_.size() - 1;
+  // Until the places are laid out below, a group's `first` is the place of its first
+  // element, whose name stands for the group's.
+  for (int i = 0; i < n; ++i) {
+    const vqString& name = variables[i]->name;
+    const size_t hash = foldedHash(name);
+    int g;
+    for (size_t slot = hash & groupMask;; slot = (slot + 1) & groupMask) {
+      g = groupSlots_[slot];
+      if (g < 0) {
+        g = static_cast<int>(groups_.size());
+        groups_.emplace_back();
+        groups_[g].hash = hash;
+        groups_[g].first = i;
+        groupSlots_[slot] = g;
+        break;
+      }
+      if (groups_[g].hash == hash && variables[groups_[g].first]->name == name) break;
+    }
+    groupOfPosition_[i] = g;
+    ++groups_[g].count;
+    // A variable listed twice keeps its first place.
+    for (size_t slot = pointerSlot(variables[i], positionMask);;
+         slot = (slot + 1) & positionMask) {
+      auto& entry = positionSlots_[slot];
+      if (entry.first == variables[i]) break;
+      if (entry.first == nullptr) {
+        entry = {variables[i], i};
+        break;
+      }
+    }
+  }
+  // Each group's places, in list order, one group after the other.
+  int next = 0;
+  for (NameGroup& group : groups_) {
+    group.first = next;
+    next += group.count;
+    group.count = 0;
+  }
+  groupPositions_.assign(n, 0);
+  for (int i = 0; i < n; ++i) {
+    NameGroup& group = groups_[groupOfPosition_[i]];
+    groupPositions_[group.first + group.count++] = i;
   }
 }
 
 vqString vqDocument::getString(kroVariable* variable) {
-  if (positionOf_.size() == 0 && !variables.empty()) indexVariables();
+  if (!indexed_ && !variables.empty()) indexVariables();
   vqString result;
   // The elements before the variable itself (all of them when it is not listed) that carry its
   // name, in list order.
-  auto at = positionOf_.find(variable);
-  const int end = at == positionOf_.end() ? static_cast<int>(variables.size()) : at->second;
-  auto named = positionsByName_.find(variable->name);
-  if (named != positionsByName_.end()) {
-    NamedElements& elements = named->second;
-    const std::vector<int>& positions = elements.positions;
-    const int count = static_cast<int>(
-        std::lower_bound(positions.begin(), positions.end(), end) - positions.begin());
+  int group = -1;
+  int end = static_cast<int>(variables.size());
+  if (indexed_) {
+    const int at = findPosition(variable);
+    if (at >= 0) {
+      end = at;
+      group = groupOfPosition_[at];
+    } else {
+      group = findGroup(variable->name, foldedHash(variable->name));
+    }
+  }
+  if (group >= 0) {
+    NameGroup& elements = groups_[group];
+    const int* positions = groupPositions_.data() + elements.first;
+    const int count =
+        static_cast<int>(std::lower_bound(positions, positions + elements.count, end) - positions);
     int from = 0;
-    if (elements.folded <= count) {
+    if (elements.folded > 0 && elements.folded <= count) {
       from = elements.folded;
-      result = elements.text;
+      result = *elements.text;
     }
     for (int k = from; k < count; ++k) foldElement(variables[positions[k]], result);
     elements.folded = count;
-    elements.text = result;
+    if (elements.text == nullptr) {
+      elements.text.reset(new vqString(result));
+    } else {
+      *elements.text = result;
+    }
   }
   debugPrint("vqDocument: getString", result, 2, 0);
   return result;

@@ -17,7 +17,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "kroDocument.h"
@@ -80,27 +80,35 @@ class vqDocument : public kroDocument {
   struct DescribeFrame;
   std::vector<std::unique_ptr<DescribeFrame>> describeFrames_;
 
-  // For getString: the positions in `variables` of each name, in list order, and the position
-  // of each variable. Built on first use, once the analysis is over, so that reconstructing a
-  // string looks only at the variables of its name instead of walking the whole list.
+  // For getString: the variables grouped by name, and the place of each variable in
+  // `variables`. Built on first use, once the analysis is over, so that reconstructing a
+  // string looks only at the variables of its name instead of walking the whole list. The
+  // tables are flat arrays with open addressing: the index is built for every variable of a
+  // large node, while only a few strings are ever reconstructed.
   void indexVariables();
+  // The group of the variables named name (compared ignoring case), or -1.
+  int findGroup(const vqString& name, size_t hash) const;
+  // The first place of variable in `variables`, or -1 when it is not listed.
+  int findPosition(const kroVariable* variable) const;
   // One step of getString: how element, the next variable of the name, changes the text.
   void foldElement(kroVariable* element, vqString& result);
   // The elements of one name, and how far getString last folded them: the text built from
   // the first `folded` of them. The text depends only on those elements, so a later call
   // that reaches at least as far goes on from there; a name used once per branch of a long
   // handler is thus folded once in all, not once per use.
-  struct NamedElements {
-    std::vector<int> positions;
+  struct NameGroup {
+    size_t hash = 0;
+    int first = 0;  // the group's places are groupPositions_[first, first + count), ascending
+    int count = 0;
     int folded = 0;
-    vqString text;
+    std::unique_ptr<vqString> text;  // made when the group is first folded
   };
-  // Names compare ignoring case, so they hash ignoring case too.
-  struct FoldedHash {
-    size_t operator()(const vqString& name) const;
-  };
-  std::unordered_map<vqString, NamedElements, FoldedHash> positionsByName_;
-  std::unordered_map<const kroVariable*, int> positionOf_;
+  bool indexed_ = false;
+  std::vector<NameGroup> groups_;
+  std::vector<int> groupPositions_;
+  std::vector<int> groupOfPosition_;  // per place in `variables`
+  std::vector<int> groupSlots_;       // group per slot, -1 for a free slot
+  std::vector<std::pair<const kroVariable*, int>> positionSlots_;  // null for a free slot
 };
 
 #endif  // VQ_VQDOCUMENT_H_
