@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <typeinfo>
 
 #include "kroDocStream.h"
 #include "kroHtml.h"
@@ -424,6 +425,20 @@ const char kClassTemplateNotFound[] = "kroDocument: class template not found";
 
 bool isType(kroObject* object, const char* type) { return object->objectType() == type; }
 
+// Puts object's print() text into out. Variables and statements write theirs straight in,
+// without making a string of it: the listing prints every one of them.
+void printInto(kroObject* object, std::string* out) {
+  out->clear();
+  if (typeid(*object) == typeid(kroVariable)) {
+    static_cast<kroVariable*>(object)->printTo(out);
+  } else if (typeid(*object) == typeid(kroStatement)) {
+    static_cast<kroStatement*>(object)->printTo(out);
+  } else {
+    const vqString printed = object->print();
+    out->append(printed.data(), static_cast<size_t>(printed.length()));
+  }
+}
+
 // The generators write many small pieces; each call of a stream's output operations costs
 // far more than copying the piece. PageText gathers the pieces in a buffer and hands them
 // to the page in blocks as it goes, and the rest when it is destroyed, so the page receives
@@ -448,6 +463,10 @@ class PageText {
   }
   PageText& escaped(const vqString& s) {
     kroHtml::appendEscaped(&text_, s);
+    return spill();
+  }
+  PageText& escaped(const std::string& s) {
+    kroHtml::appendEscaped(&text_, s.data(), static_cast<int>(s.size()));
     return spill();
   }
 
@@ -532,6 +551,7 @@ void kroDocument::printHTML(kroObject* object, std::ofstream& page) {
     bool blockquoted;
   };
   std::vector<Level> stack;
+  std::string printed;
   stack.push_back({object, 0, false});
   while (!stack.empty()) {
     Level& level = stack.back();
@@ -546,7 +566,8 @@ void kroDocument::printHTML(kroObject* object, std::ofstream& page) {
       level.blockquoted = true;
     }
     if (isType(child, "variable")) {
-      fout.escaped(child->print()) << ";<br>\n";
+      printInto(child, &printed);
+      fout.escaped(printed) << ";<br>\n";
     } else if (isType(child, "comment")) {
       kroComment* comment = static_cast<kroComment*>(child);
       if (comment->style != 0)
@@ -554,7 +575,8 @@ void kroDocument::printHTML(kroObject* object, std::ofstream& page) {
       else
         fout << "//" << comment->data << "<br>\n";
     } else if (isType(child, "function") || isType(child, "statement")) {
-      fout.escaped(child->print()) << "<br>\n";
+      printInto(child, &printed);
+      fout.escaped(printed) << "<br>\n";
       stack.push_back({child, 0, false});  // invalidates `level`
     }
   }

@@ -29,16 +29,19 @@ void kroHtml::writeEscaped(std::ostream& out, const vqString& text) {
 }
 
 void kroHtml::appendEscaped(std::string* out, const vqString& text) {
-  const char* s = text.data();
+  appendEscaped(out, text.data(), text.length());
+}
+
+void kroHtml::appendEscaped(std::string* out, const char* s, int n) {
   int start = 0;
-  for (int i = 0; i < text.length(); ++i) {
+  for (int i = 0; i < n; ++i) {
     const char* entity = entityFor(s[i]);
     if (entity == nullptr) continue;
     out->append(s + start, i - start);
     out->append(entity);
     start = i + 1;
   }
-  out->append(s + start, text.length() - start);
+  out->append(s + start, n - start);
 }
 
 vqString kroHtml::escape(const vqString& text) {

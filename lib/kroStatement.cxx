@@ -111,11 +111,18 @@ void kroStatement::parseConditionals(const vqString& token) {
 }
 
 vqString kroStatement::print() {
-  vqString s = name;
-  if (!args.empty()) {
-    s += " (";
-    for (kroConditional* c : args) s += c->print();
-    s += ")";
-  }
+  std::string out;
+  printTo(&out);
+  vqString s;
+  s.append(out.data(), static_cast<int>(out.size()));  // NUL bytes included
   return s;
+}
+
+void kroStatement::printTo(std::string* out) {
+  out->append(name.data(), name.length());
+  if (!args.empty()) {
+    out->append(" (");
+    for (kroConditional* c : args) c->printTo(out);
+    out->append(")");
+  }
 }

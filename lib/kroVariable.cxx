@@ -442,39 +442,48 @@ PrintFrame openVariable(kroVariable* v, std::string* out) {
   return f;
 }
 
-}  // namespace
-
-vqString kroVariable::print() {
+void printVariable(kroVariable* v, std::string* out, std::vector<PrintFrame>* stack) {
   // Nested calls are printed from an explicit stack; other kinds of child print themselves.
-  std::string out;
-  std::vector<PrintFrame> stack;
-  stack.push_back(openVariable(this, &out));
-  while (!stack.empty()) {
-    PrintFrame& f = stack.back();
+  stack->push_back(openVariable(v, out));
+  while (!stack->empty()) {
+    PrintFrame& f = stack->back();
     if (f.next == f.count) {
-      out.append(f.close);
-      stack.pop_back();
+      out->append(f.close);
+      stack->pop_back();
       continue;
     }
-    if (f.next > 0) out.append(", ");
+    if (f.next > 0) out->append(", ");
     kroObject* c = f.v->child(f.next++);
     if (typeid(*c) == typeid(kroVariable)) {
-      stack.push_back(openVariable(static_cast<kroVariable*>(c), &out));
+      stack->push_back(openVariable(static_cast<kroVariable*>(c), out));
     } else {
-      appendText(&out, c->print());
+      appendText(out, c->print());
     }
   }
-  // Copy in NUL-terminated pieces so that a NUL inside a name survives.
+}
+
+bool printStackBusy = false;
+
+}  // namespace
+
+void kroVariable::printTo(std::string* out) {
+  // One stack serves every variable printed; a print nested in another (a child of another
+  // kind that prints a variable itself) gets its own.
+  static std::vector<PrintFrame> shared;
+  if (printStackBusy) {
+    std::vector<PrintFrame> own;
+    printVariable(this, out, &own);
+    return;
+  }
+  printStackBusy = true;
+  printVariable(this, out, &shared);
+  printStackBusy = false;
+}
+
+vqString kroVariable::print() {
+  std::string out;
+  printTo(&out);
   vqString result;
-  const char* p = out.c_str();
-  const char* end = p + out.size();
-  while (p < end) {
-    result.append(p);
-    p += strlen(p);
-    if (p < end) {
-      result.append('\0');
-      ++p;
-    }
-  }
+  result.append(out.data(), static_cast<int>(out.size()));  // NUL bytes included
   return result;
 }
