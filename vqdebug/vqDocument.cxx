@@ -22,7 +22,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <map>
+#include <unordered_map>
 #include <vector>
 
 #include "kroComment.h"
@@ -593,7 +593,11 @@ void vqDocument::printEndTableHTML(std::ofstream& fout) {
 }
 
 void vqDocument::printMessagesHTML(std::ofstream& fout) {
-  std::map<vqString, messageData_> messages;
+  // Records are only looked up by name, never listed, so they need no order.
+  struct NameHash {
+    size_t operator()(const vqString& name) const { return foldedHash(name); }
+  };
+  std::unordered_map<vqString, messageData_, NameHash> messages;
 
   // Pass 1: the registrations in the constructors.
   for (int f = 0; f < root->numChildren(); ++f) {
@@ -605,20 +609,24 @@ void vqDocument::printMessagesHTML(std::ofstream& fout) {
     vqString currMessage;
     vqString currArguments;
     vqString currComment;
+    messageData_* record = nullptr;  // the record of currMessage; elements never move
     for (int j = 0; j < function->numChildren(); ++j) {
       kroObject* child = function->child(j);
       if (kroVariable* call = registrationCall(child, "addNetMessage", 3)) {
         if (debug > 2) debugPrint("vqDocument", call->print(), 2, 0);
         if (argName(call, 0) != currMessage) {
           if (currMessage.length() > 0) {
-            messages[currMessage].args = currArguments;
-            messages[currMessage].comment = currComment;
+            record->args = currArguments;
+            record->comment = currComment;
           }
           kroObject* comment = commentBefore(function, j);
           currComment = comment != nullptr ? comment->print() : vqString();
           currMessage = argName(call, 0);
           currArguments.clear();
-          messages[currMessage] = messageData_{vqString(), vqString(), true};
+          record = &messages[currMessage];
+          record->args.clear();
+          record->comment.clear();
+          record->print = true;
         }
         const vqString& argType = argName(call, 2);
         if (currArguments.length() > 0) currArguments.append(", ");
@@ -681,8 +689,8 @@ void vqDocument::printMessagesHTML(std::ofstream& fout) {
       }
     }
     if (currMessage.length() > 0) {
-      messages[currMessage].args = currArguments;
-      messages[currMessage].comment = currComment;
+      record->args = currArguments;
+      record->comment = currComment;
     }
   }
 
