@@ -425,6 +425,22 @@ const char kClassTemplateNotFound[] = "kroDocument: class template not found";
 
 bool isType(kroObject* object, const char* type) { return object->objectType() == type; }
 
+// Appends value in decimal, as "%d" writes it. The outline numbers every comment, and
+// snprintf costs far more than the digits.
+void appendDecimal(std::string* out, int value) {
+  char digits[16];
+  char* const end = digits + sizeof(digits);
+  char* p = end;
+  unsigned int rest = static_cast<unsigned int>(value);
+  if (value < 0) rest = 0u - rest;
+  do {
+    *--p = static_cast<char>('0' + rest % 10);
+    rest /= 10;
+  } while (rest != 0);
+  if (value < 0) *--p = '-';
+  out->append(p, static_cast<size_t>(end - p));
+}
+
 // Puts object's print() text into out. Variables and statements write theirs straight in,
 // without making a string of it: the listing prints every one of them.
 void printInto(kroObject* object, std::string* out) {
@@ -608,9 +624,7 @@ void kroDocument::printCommentsHTML(kroObject* object, const vqString& level, st
     const size_t end = at.levelStart + at.levelLength;
     if (end < number.size()) number.resize(end);
     if (at.levelLength > 0) number.push_back('.');
-    char digits[16];
-    snprintf(digits, sizeof(digits), "%d", count);
-    number.append(digits);
+    appendDecimal(&number, count);
   };
   auto writeNewLevel = [&number, &fout](const Level& at) {
     fout.write(number.data() + at.levelStart, static_cast<int>(number.size()) - at.levelStart);

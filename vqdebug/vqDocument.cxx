@@ -132,7 +132,7 @@ void visitAfterSubtrees(kroObject* top, Visit visit) {
 
 // The argument type that a read of the message parameter names, or the empty text for any
 // other variable.
-vqString readWord(kroVariable* variable, const vqString& message) {
+const char* readWord(kroVariable* variable, const vqString& message) {
   if (variable->type != "functioncall" || !variable->name.beginsWith(message)) return "";
   const vqString& name = variable->name;
   if (name.contains(".boolArg")) return "bool";
