@@ -741,6 +741,28 @@ void vqDocument::printMessagesHTML(std::ofstream& fout) {
   }
 }
 
+const std::vector<vqDocument::Registration>& vqDocument::registrationsBelow(kroObject* object) {
+  if (registrationsOf_ == object) return registrations_;
+  registrationsOf_ = object;
+  registrations_.clear();
+  visitAfterSubtrees(object, [this](kroObject* parent, int i) {
+    kroVariable* call = asVariable(parent->child(i));
+    if (call == nullptr || call->type != "functioncall") return;
+    Registration::Kind kind;
+    if (call->name == "eventOccurred" && call->numChildren() >= 1) {
+      kind = Registration::kEvent;
+    } else if (call->name == "addNetKey" && call->numChildren() == 3) {
+      kind = Registration::kKey;
+    } else if (call->name == "debugFlag" && call->numChildren() == 2) {
+      kind = Registration::kDebugFlag;
+    } else {
+      return;
+    }
+    registrations_.push_back({kind, call, parent, i});
+  });
+  return registrations_;
+}
+
 void vqDocument::printEventsHTML(kroObject* object, std::ofstream& fout) {
   // A literal is shown as it stands; a string variable as the text it was built up to.
   auto text = [this](kroVariable* argument) {
@@ -748,9 +770,11 @@ void vqDocument::printEventsHTML(kroObject* object, std::ofstream& fout) {
     vqString built = getString(argument);
     return built.length() > 0 ? built : argument->name;
   };
-  visitAfterSubtrees(object, [&](kroObject* parent, int i) {
-    kroVariable* call = registrationCall(parent->child(i), "eventOccurred", -1);
-    if (call == nullptr || call->numChildren() < 1) return;
+  for (const Registration& found : registrationsBelow(object)) {
+    if (found.kind != Registration::kEvent) continue;
+    kroVariable* call = found.call;
+    kroObject* parent = found.parent;
+    const int i = found.index;
     if (debug > 1) debugPrint("vqDocument:", call->print(), 1, 0);
     vqString name = text(static_cast<kroVariable*>(call->child(0)));
     vqString second;
@@ -760,24 +784,25 @@ void vqDocument::printEventsHTML(kroObject* object, std::ofstream& fout) {
     vqString commentText;
     printBeginTableHTML("Events", fout);
     writeRow(fout, name, second, rowComment(parent, i, &commentText));
-  });
+  }
 }
 
 void vqDocument::printKeysHTML(kroObject* object, std::ofstream& fout) {
-  visitAfterSubtrees(object, [&](kroObject* parent, int i) {
-    kroVariable* call = registrationCall(parent->child(i), "addNetKey", 3);
-    if (call == nullptr) return;
+  for (const Registration& found : registrationsBelow(object)) {
+    if (found.kind != Registration::kKey) continue;
+    kroVariable* call = found.call;
     if (debug > 1) debugPrint("vqDocument:", call->print(), 1, 0);
     vqString commentText;
     printBeginTableHTML("Keys", fout);
-    writeRow(fout, argName(call, 0), argName(call, 2), rowComment(parent, i, &commentText));
-  });
+    writeRow(fout, argName(call, 0), argName(call, 2),
+             rowComment(found.parent, found.index, &commentText));
+  }
 }
 
 void vqDocument::printDebugsHTML(kroObject* object, std::ofstream& fout) {
-  visitAfterSubtrees(object, [&](kroObject* parent, int i) {
-    kroVariable* call = registrationCall(parent->child(i), "debugFlag", 2);
-    if (call == nullptr) return;
+  for (const Registration& found : registrationsBelow(object)) {
+    if (found.kind != Registration::kDebugFlag) continue;
+    kroVariable* call = found.call;
     if (debug > 1) debugPrint("vqDocument:", call->print(), 1, 0);
     vqString commentText;
     printBeginTableHTML("Debugs", fout);
@@ -785,11 +810,12 @@ void vqDocument::printDebugsHTML(kroObject* object, std::ofstream& fout) {
     kroHtml::writeEscaped(fout, argName(call, 0));
     fout << "</b></td>\n";
     writeCommentCell(fout, "<td align=\"left\" width=\"50%\">",
-                     rowComment(parent, i, &commentText));
-  });
+                     rowComment(found.parent, found.index, &commentText));
+  }
 }
 
 void vqDocument::report() {
+  registrationsOf_ = nullptr;  // each page walks the tree as it is now
   writePage([this](const vqString& content, std::ofstream& fout) {
     if (content.contains("\"header\"")) {
       printHeaderHTML(fout);

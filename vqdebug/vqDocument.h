@@ -70,6 +70,22 @@ class vqDocument : public kroDocument {
   void printKeysHTML(kroObject* object, std::ofstream& fout);
   void printDebugsHTML(kroObject* object, std::ofstream& fout);
   void printBeginTableHTML(const vqString& title, std::ofstream& fout);
+
+  // A call that the events, keys or debug-flags section lists: child `index` of `parent`.
+  struct Registration {
+    enum Kind { kEvent, kKey, kDebugFlag };
+    Kind kind;
+    kroVariable* call;
+    kroObject* parent;
+    int index;
+  };
+  // The calls of the three sections below object, each after everything below it, as the
+  // sections list them. One walk finds them for all three sections and every directive; the
+  // tree does not change once analyzed. The reference stays valid until a call for another
+  // object.
+  const std::vector<Registration>& registrationsBelow(kroObject* object);
+  kroObject* registrationsOf_ = nullptr;
+  std::vector<Registration> registrations_;
   void printEndTableHTML(std::ofstream& fout);
 
   bool tableBegin;
