@@ -284,8 +284,10 @@ void kroDocument::analyzeAssignment(kroDocStream& tokenStream, const vqString& t
 }
 
 void kroDocument::addVariable(kroVariable* variable) {
-  // Pre-order walk with an explicit stack: argument lists may nest arbitrarily deep.
-  std::vector<kroVariable*> pending;
+  // Pre-order walk with an explicit stack: argument lists may nest arbitrarily deep. The
+  // stack keeps its room from call to call; nothing below calls addVariable again.
+  static std::vector<kroVariable*> pending;
+  pending.clear();
   pending.push_back(variable);
   while (!pending.empty()) {
     kroVariable* v = pending.back();
