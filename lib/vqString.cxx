@@ -24,24 +24,6 @@ const FoldTable kFold;
 
 inline unsigned char fold(char c) { return kFold.lower[static_cast<unsigned char>(c)]; }
 
-// Eight bytes with A-Z taken as a-z, in one word: a byte gets 0x20 added when its high bit is
-// clear and its low seven bits lie in 'A'..'Z'. Sums of a seven-bit value and a constant
-// below 0x80 never carry into the next byte.
-inline uint64_t foldWord(uint64_t x) {
-  const uint64_t ones = 0x0101010101010101ULL;
-  const uint64_t low = x & (0x7F * ones);
-  const uint64_t atLeastA = low + (0x80 - 'A') * ones;
-  const uint64_t aboveZ = low + (0x80 - 'Z' - 1) * ones;
-  const uint64_t upper = atLeastA & ~aboveZ & ~x & (0x80 * ones);
-  return x | (upper >> 2);
-}
-
-inline uint64_t loadWord(const char* p) {
-  uint64_t w;
-  memcpy(&w, p, sizeof w);
-  return w;
-}
-
 // Compares n bytes ignoring ASCII case: <0, 0 or >0 like memcmp. Equal bytes are equal
 // folded, so only bytes that differ are looked up.
 int foldCompare(const char* a, const char* b, int n) {
@@ -51,25 +33,6 @@ int foldCompare(const char* a, const char* b, int n) {
     if (d != 0) return d;
   }
   return 0;
-}
-
-// True when n bytes are equal ignoring ASCII case. Eight bytes are compared at a time, folded
-// only when they differ; a tail shorter than a word is the last word of the text, overlapping
-// the one before it.
-inline bool foldEqual(const char* a, const char* b, int n) {
-  if (n < 8) {
-    for (int i = 0; i < n; ++i) {
-      if (a[i] != b[i] && fold(a[i]) != fold(b[i])) return false;
-    }
-    return true;
-  }
-  for (int i = 0;; i += 8) {
-    if (i > n - 8) i = n - 8;
-    const uint64_t x = loadWord(a + i);
-    const uint64_t y = loadWord(b + i);
-    if (x != y && foldWord(x) != foldWord(y)) return false;
-    if (i == n - 8) return true;
-  }
 }
 
 // Compares two whole texts: by bytes, then a proper prefix first.
@@ -296,11 +259,6 @@ vqString* vqString::nextToken(const char* separators, int* index) const {
   *index = end;
   return field;
 }
-
-bool vqString::sameBytes(const char* a, const char* b, int n, bool exact) {
-  return exact ? memcmp(a, b, n) == 0 : foldEqual(a, b, n);
-}
-
 
 int operator<(const vqString& a, const vqString& b) {
   return compareTexts(a.data_, a.length_, b.data_, b.length_, a.caseSensitive_) < 0 ? 1 : 0;
