@@ -17,6 +17,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -57,6 +58,8 @@ bool isStatementKeyword(const vqString& token) {
 
 char lastChar(const vqString& s) { return s[s.length() - 1]; }
 
+int lengthBit(const vqString& s) { return s.length() < 63 ? s.length() : 63; }
+
 }  // namespace
 
 void kroDocument::analyze(const vqString& file) {
@@ -82,6 +85,11 @@ void kroDocument::analyze(const vqString& file) {
   tagData["directory"] = directory;
   tagData["filename"] = filename;
 
+  // The lengths of the type names, one bit each (63 for any longer): a word of another
+  // length is no type name, and most words are not, so the set is rarely searched.
+  uint64_t typeLengths = 0;
+  for (const vqString& type : types) typeLengths |= uint64_t(1) << lengthBit(type);
+
   kroStatement* beginStatement = nullptr;
   vqString token;
   while (tokenStream.next(token)) {
@@ -104,11 +112,13 @@ void kroDocument::analyze(const vqString& file) {
       analyzeStatement(tokenStream, token, &beginStatement);
     } else if (first == '(') {
       analyzeCall(tokenStream, token);
-    } else if (types.count(tokenStream.last(1)) != 0) {
-      analyzeDeclaration(tokenStream, token);
-    } else if (tokenStream.last(1) == "=" || tokenStream.last(1) == "+=" ||
-               tokenStream.last(1) == "-=") {
-      analyzeAssignment(tokenStream, token);
+    } else {
+      const vqString& before = tokenStream.last(1);
+      if ((typeLengths >> lengthBit(before) & 1) != 0 && types.count(before) != 0) {
+        analyzeDeclaration(tokenStream, token);
+      } else if (before == "=" || before == "+=" || before == "-=") {
+        analyzeAssignment(tokenStream, token);
+      }
     }
 
     // A ";" ends the pending brace-less statement; the empty token never does.
