@@ -243,6 +243,29 @@ TEST_F(VqDocumentTest, ReconstructsOneNameAtSeveralPlaces) {
   }
 }
 
+// Many names asked for, in turn and again: the answers do not depend on how many names were
+// asked for before.
+TEST_F(VqDocumentTest, ReconstructsManyNames) {
+  std::string body;
+  for (int k = 0; k < 12; ++k) {
+    const std::string v = "v" + std::to_string(k), t = "t" + std::to_string(k);
+    body += v + " = \"" + t + "\";\nuse(" + v + ");\n" + v + " += \"x\";\n";
+  }
+  vqDocument document;
+  analyze(document, handler(body));
+  const std::vector<kroVariable*>& variables = vqDocumentTestPeer::variables(document);
+  std::vector<kroVariable*> uses;
+  for (size_t i = 0; i + 1 < variables.size(); ++i) {
+    if (variables[i]->name == "use") uses.push_back(variables[i + 1]);
+  }
+  ASSERT_EQ(12u, uses.size());
+  for (int k : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 0, 8, 11}) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ("t" + std::to_string(k),
+              vqDocumentTestPeer::getString(document, uses[k]).c_str());
+  }
+}
+
 // The trace of one small handler, whole, at the two levels that show recognition lines.
 TEST_F(VqDocumentTest, TracesRecognition) {
   std::string text = handler(

@@ -451,6 +451,14 @@ size_t pointerSlot(const kroVariable* variable, size_t mask) {
   return ((reinterpret_cast<uintptr_t>(variable) >> 4) * 11400714819323198485ULL >> 32) & mask;
 }
 
+// Orders a group's variables by address, and a variable listed twice by its places.
+bool memberOrder(const std::pair<const kroVariable*, int>& a,
+                 const std::pair<const kroVariable*, int>& b) {
+  const uintptr_t x = reinterpret_cast<uintptr_t>(a.first);
+  const uintptr_t y = reinterpret_cast<uintptr_t>(b.first);
+  return x != y ? x < y : a.second < b.second;
+}
+
 // A power of two at least twice n, so that runs of used slots stay short.
 size_t tableSize(size_t n) {
   size_t size = 16;
@@ -466,7 +474,7 @@ int vqDocument::findGroup(const vqString& name, size_t hash) const {
     const int g = groupSlots_[slot];
     if (g < 0) return -1;
     const NameGroup& group = groups_[g];
-    if (group.hash == hash && variables[groupPositions_[group.first]]->name == name) return g;
+    if (group.hash == hash && *group.name == name) return g;
   }
 }
 
@@ -483,6 +491,7 @@ void vqDocument::indexVariables() {
   indexed_ = true;
   const int n = static_cast<int>(variables.size());
   groups_.clear();
+  groupMembers_.clear();
   groupOfPosition_.assign(n, -1);
   groupSlots_.assign(tableSize(n), -1);
   positionSlots_.assign(tableSize(n), {nullptr, 0});
@@ -500,11 +509,12 @@ void vqDocument::indexVariables() {
         g = static_cast<int>(groups_.size());
         groups_.emplace_back();
         groups_[g].hash = hash;
+        groups_[g].name = &name;
         groups_[g].first = i;
         groupSlots_[slot] = g;
         break;
       }
-      if (groups_[g].hash == hash && variables[groups_[g].first]->name == name) break;
+      if (groups_[g].hash == hash && *groups_[g].name == name) break;
     }
     groupOfPosition_[i] = g;
     ++groups_[g].count;
@@ -533,22 +543,58 @@ void vqDocument::indexVariables() {
   }
 }
 
-vqString vqDocument::getString(kroVariable* variable) {
-  if (!indexed_ && !variables.empty()) indexVariables();
-  vqString result;
-  // The elements before the variable itself (all of them when it is not listed) that carry its
-  // name, in list order.
-  int group = -1;
-  int end = static_cast<int>(variables.size());
+int vqDocument::groupFor(kroVariable* variable, int* end) {
+  const int n = static_cast<int>(variables.size());
+  *end = n;
+  if (n == 0) return -1;
+  if (!indexed_ && groups_.size() >= kNamesBeforeIndex) indexVariables();
   if (indexed_) {
     const int at = findPosition(variable);
     if (at >= 0) {
-      end = at;
-      group = groupOfPosition_[at];
-    } else {
-      group = findGroup(variable->name, foldedHash(variable->name));
+      *end = at;
+      return groupOfPosition_[at];
     }
+    return findGroup(variable->name, foldedHash(variable->name));
   }
+  if (groupSlots_.empty()) groupSlots_.assign(tableSize(kNamesBeforeIndex), -1);
+  const vqString& name = variable->name;
+  const size_t hash = foldedHash(name);
+  int g = findGroup(name, hash);
+  if (g < 0) {
+    // One pass over the list for this name.
+    g = static_cast<int>(groups_.size());
+    groups_.emplace_back();
+    NameGroup& group = groups_.back();
+    group.hash = hash;
+    group.name = &name;
+    group.first = static_cast<int>(groupPositions_.size());
+    for (int i = 0; i < n; ++i) {
+      if (variables[i]->name != name) continue;
+      groupPositions_.push_back(i);
+      groupMembers_.push_back({variables[i], i});
+    }
+    group.count = static_cast<int>(groupPositions_.size()) - group.first;
+    std::sort(groupMembers_.begin() + group.first, groupMembers_.end(), memberOrder);
+    const size_t mask = groupSlots_.size() - 1;
+    size_t slot = hash & mask;
+    while (groupSlots_[slot] >= 0) slot = (slot + 1) & mask;
+    groupSlots_[slot] = g;
+  }
+  const NameGroup& group = groups_[g];
+  const auto begin = groupMembers_.begin() + group.first;
+  const auto last = begin + group.count;
+  const std::pair<const kroVariable*, int> key(variable, -1);
+  const auto at = std::lower_bound(begin, last, key, memberOrder);
+  if (at != last && at->first == variable) *end = at->second;  // its first place
+  return g;
+}
+
+vqString vqDocument::getString(kroVariable* variable) {
+  vqString result;
+  // The elements before the variable itself (all of them when it is not listed) that carry its
+  // name, in list order.
+  int end = 0;
+  const int group = groupFor(variable, &end);
   if (group >= 0) {
     NameGroup& elements = groups_[group];
     const int* positions = groupPositions_.data() + elements.first;
