@@ -15,6 +15,8 @@ class kroConditional : public kroObject {
 
   // first, then " test second" when there is an operator, then the connective.
   vqString print() override;
+  // Appends the text that print() returns to out.
+  void printTo(std::string* out);
 
   kroVariable first;
   kroVariable second;

@@ -17,9 +17,11 @@
 
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <typeinfo>
 
 #include "kroDocStream.h"
 #include "kroHtml.h"
@@ -56,6 +58,8 @@ bool isStatementKeyword(const vqString& token) {
 
 char lastChar(const vqString& s) { return s[s.length() - 1]; }
 
+int lengthBit(const vqString& s) { return s.length() < 63 ? s.length() : 63; }
+
 }  // namespace
 
 void kroDocument::analyze(const vqString& file) {
@@ -81,6 +85,11 @@ void kroDocument::analyze(const vqString& file) {
   tagData["directory"] = directory;
   tagData["filename"] = filename;
 
+  // The lengths of the type names, one bit each (63 for any longer): a word of another
+  // length is no type name, and most words are not, so the set is rarely searched.
+  uint64_t typeLengths = 0;
+  for (const vqString& type : types) typeLengths |= uint64_t(1) << lengthBit(type);
+
   kroStatement* beginStatement = nullptr;
   vqString token;
   while (tokenStream.next(token)) {
@@ -103,11 +112,13 @@ void kroDocument::analyze(const vqString& file) {
       analyzeStatement(tokenStream, token, &beginStatement);
     } else if (first == '(') {
       analyzeCall(tokenStream, token);
-    } else if (types.count(tokenStream.last(1)) != 0) {
-      analyzeDeclaration(tokenStream, token);
-    } else if (tokenStream.last(1) == "=" || tokenStream.last(1) == "+=" ||
-               tokenStream.last(1) == "-=") {
-      analyzeAssignment(tokenStream, token);
+    } else {
+      const vqString& before = tokenStream.last(1);
+      if ((typeLengths >> lengthBit(before) & 1) != 0 && types.count(before) != 0) {
+        analyzeDeclaration(tokenStream, token);
+      } else if (before == "=" || before == "+=" || before == "-=") {
+        analyzeAssignment(tokenStream, token);
+      }
     }
 
     // A ";" ends the pending brace-less statement; the empty token never does.
@@ -283,8 +294,10 @@ void kroDocument::analyzeAssignment(kroDocStream& tokenStream, const vqString& t
 }
 
 void kroDocument::addVariable(kroVariable* variable) {
-  // Pre-order walk with an explicit stack: argument lists may nest arbitrarily deep.
-  std::vector<kroVariable*> pending;
+  // Pre-order walk with an explicit stack: argument lists may nest arbitrarily deep. The
+  // stack keeps its room from call to call; nothing below calls addVariable again.
+  thread_local std::vector<kroVariable*> pending;
+  pending.clear();
   pending.push_back(variable);
   while (!pending.empty()) {
     kroVariable* v = pending.back();
@@ -424,6 +437,36 @@ const char kClassTemplateNotFound[] = "kroDocument: class template not found";
 
 bool isType(kroObject* object, const char* type) { return object->objectType() == type; }
 
+// Appends value in decimal, as "%d" writes it. The outline numbers every comment, and
+// snprintf costs far more than the digits.
+void appendDecimal(std::string* out, int value) {
+  char digits[16];
+  char* const end = digits + sizeof(digits);
+  char* p = end;
+  unsigned int rest = static_cast<unsigned int>(value);
+  if (value < 0) rest = 0u - rest;
+  do {
+    *--p = static_cast<char>('0' + rest % 10);
+    rest /= 10;
+  } while (rest != 0);
+  if (value < 0) *--p = '-';
+  out->append(p, static_cast<size_t>(end - p));
+}
+
+// Puts object's print() text into out. Variables and statements write theirs straight in,
+// without making a string of it: the listing prints every one of them.
+void printInto(kroObject* object, std::string* out) {
+  out->clear();
+  if (typeid(*object) == typeid(kroVariable)) {
+    static_cast<kroVariable*>(object)->printTo(out);
+  } else if (typeid(*object) == typeid(kroStatement)) {
+    static_cast<kroStatement*>(object)->printTo(out);
+  } else {
+    const vqString printed = object->print();
+    out->append(printed.data(), static_cast<size_t>(printed.length()));
+  }
+}
+
 // The generators write many small pieces; each call of a stream's output operations costs
 // far more than copying the piece. PageText gathers the pieces in a buffer and hands them
 // to the page in blocks as it goes, and the rest when it is destroyed, so the page receives
@@ -448,6 +491,10 @@ class PageText {
   }
   PageText& escaped(const vqString& s) {
     kroHtml::appendEscaped(&text_, s);
+    return spill();
+  }
+  PageText& escaped(const std::string& s) {
+    kroHtml::appendEscaped(&text_, s.data(), static_cast<int>(s.size()));
     return spill();
   }
 
@@ -532,6 +579,7 @@ void kroDocument::printHTML(kroObject* object, std::ofstream& page) {
     bool blockquoted;
   };
   std::vector<Level> stack;
+  std::string printed;
   stack.push_back({object, 0, false});
   while (!stack.empty()) {
     Level& level = stack.back();
@@ -546,7 +594,8 @@ void kroDocument::printHTML(kroObject* object, std::ofstream& page) {
       level.blockquoted = true;
     }
     if (isType(child, "variable")) {
-      fout.escaped(child->print()) << ";<br>\n";
+      printInto(child, &printed);
+      fout.escaped(printed) << ";<br>\n";
     } else if (isType(child, "comment")) {
       kroComment* comment = static_cast<kroComment*>(child);
       if (comment->style != 0)
@@ -554,7 +603,8 @@ void kroDocument::printHTML(kroObject* object, std::ofstream& page) {
       else
         fout << "//" << comment->data << "<br>\n";
     } else if (isType(child, "function") || isType(child, "statement")) {
-      fout.escaped(child->print()) << "<br>\n";
+      printInto(child, &printed);
+      fout.escaped(printed) << "<br>\n";
       stack.push_back({child, 0, false});  // invalidates `level`
     }
   }
@@ -586,9 +636,7 @@ void kroDocument::printCommentsHTML(kroObject* object, const vqString& level, st
     const size_t end = at.levelStart + at.levelLength;
     if (end < number.size()) number.resize(end);
     if (at.levelLength > 0) number.push_back('.');
-    char digits[16];
-    snprintf(digits, sizeof(digits), "%d", count);
-    number.append(digits);
+    appendDecimal(&number, count);
   };
   auto writeNewLevel = [&number, &fout](const Level& at) {
     fout.write(number.data() + at.levelStart, static_cast<int>(number.size()) - at.levelStart);

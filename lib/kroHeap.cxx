@@ -32,6 +32,11 @@ void kroHeap::useLargePages() {
   if (!unlimited(RLIMIT_AS) || !unlimited(RLIMIT_DATA)) return;
   if (mallopt(M_TOP_PAD, static_cast<int>(kGrowth)) != 1) return;
   mallopt(M_MMAP_THRESHOLD, kOwnMappingFrom);
+  // No fast bins. Small blocks freed beyond the per-thread cache would wait in them until
+  // the next large request or the next free that leaves a large free block; that one then
+  // sweeps every waiting block into the free lists. A run frees millions of small blocks at
+  // its end, and the sweeps cost more than putting each block there when it is freed.
+  mallopt(M_MXFAST, 0);
   // An allocation of this size comes from the top of the heap and makes it grow now.
   void* probe = malloc(64 * 1024);
   if (probe == nullptr) return;

@@ -5,7 +5,9 @@
 // took a third of the time of a run over a large source. useLargePages() lets the heap grow
 // in large steps and asks the kernel to back it with transparent huge pages (2 MB each)
 // where the system allows them, so the same heap takes a few hundred faults instead of tens
-// of thousands. Nothing else changes: the heap is the C library's, allocation is malloc's.
+// of thousands. It also switches off the allocator's fast bins, whose deferred sweeps cost
+// more than they save when a run ends by freeing millions of small blocks. Nothing else
+// changes: the heap is the C library's, allocation is malloc's.
 //
 // Call it once, at the start of main, before the run allocates much. It does nothing when
 // the heap is not the C library's break-based heap (as under a sanitizer or valgrind) or

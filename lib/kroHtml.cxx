@@ -1,5 +1,7 @@
 #include "kroHtml.h"
 
+#include <cstring>
+
 namespace {
 
 // The entity for c, or null when c is written as it is.
@@ -29,16 +31,27 @@ void kroHtml::writeEscaped(std::ostream& out, const vqString& text) {
 }
 
 void kroHtml::appendEscaped(std::string* out, const vqString& text) {
-  const char* s = text.data();
-  int start = 0;
-  for (int i = 0; i < text.length(); ++i) {
+  appendEscaped(out, text.data(), text.length());
+}
+
+void kroHtml::appendEscaped(std::string* out, const char* s, int n) {
+  // Room for the worst case ("&quot;" for every byte), written through a pointer and cut
+  // back: the listing escapes every element it prints, and most bytes are copied as they are.
+  const size_t start = out->size();
+  out->resize(start + static_cast<size_t>(n) * 6);
+  char* const begin = &(*out)[0];
+  char* p = begin + start;
+  for (int i = 0; i < n; ++i) {
     const char* entity = entityFor(s[i]);
-    if (entity == nullptr) continue;
-    out->append(s + start, i - start);
-    out->append(entity);
-    start = i + 1;
+    if (entity == nullptr) {
+      *p++ = s[i];
+    } else {
+      const size_t length = strlen(entity);
+      memcpy(p, entity, length);
+      p += length;
+    }
   }
-  out->append(s + start, text.length() - start);
+  out->resize(static_cast<size_t>(p - begin));
 }
 
 vqString kroHtml::escape(const vqString& text) {

@@ -15,6 +15,8 @@ class kroHtml {
   static void writeEscaped(std::ostream& out, const vqString& text);
   // Appends the escaped text to out: the same bytes writeEscaped writes.
   static void appendEscaped(std::string* out, const vqString& text);
+  // The same for the n bytes at text.
+  static void appendEscaped(std::string* out, const char* text, int n);
   static vqString escape(const vqString& text);
 };
 

@@ -22,6 +22,9 @@ void kroObject::addChild(kroObject* c) {
   if (c == nullptr) return;
   if (c->parentPtr != nullptr) c->parentPtr->removeChild(c);
   c->parentPtr = this;
+  // Most objects that have children have one to three (a call's arguments, an assignment's
+  // value). Room for three costs no more heap than room for one, and spares the regrowth.
+  if (children.capacity() == 0) children.reserve(3);
   children.push_back(c);
 }
 

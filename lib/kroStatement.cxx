@@ -31,11 +31,14 @@ kroStatement::~kroStatement() {
 
 void kroStatement::parseConditionals(const vqString& token) {
   const int length = token.length();
+  // Every read below is at a position inside the text (the loops test it first), so the
+  // characters are read from the buffer directly.
+  const char* const t = token.data();
   const bool traceChars = debug > 4;
   int i = 1;  // position 0 holds the opening parenthesis
   for (;;) {
-    while (i < length && (token[i] == ' ' || token[i] == '\t')) ++i;
-    if (i >= length || token[i] == ')') return;
+    while (i < length && (t[i] == ' ' || t[i] == '\t')) ++i;
+    if (i >= length || t[i] == ')') return;
 
     kroConditional* cond = new kroConditional;
     args.push_back(cond);
@@ -45,15 +48,15 @@ void kroStatement::parseConditionals(const vqString& token) {
     bool dquote = false;
     bool squote = false;
 
-    while (i < length && (depth > 0 || dquote || squote || token[i] != ')')) {
-      char c = token[i];
+    while (i < length && (depth > 0 || dquote || squote || t[i] != ')')) {
+      char c = t[i];
       if (c == '\\') {
         // The escaped character that follows skips the quote and parenthesis rules.
         if (dquote || squote) collected.append(c);
         if (traceChars) kroTrace::lineChar(kNewCharacter, c);
         if (++i >= length) break;
-        c = token[i];
-      } else if (c == '"' && !squote && token[i - 1] != '\\') {
+        c = t[i];
+      } else if (c == '"' && !squote && t[i - 1] != '\\') {
         dquote = !dquote;
       } else if (c == '\'' && !dquote) {
         squote = !squote;
@@ -64,11 +67,11 @@ void kroStatement::parseConditionals(const vqString& token) {
       }
 
       if (!dquote && !squote &&
-          (c == '=' || c == '!' || c == '<' || (c == '>' && token[i - 1] != '-'))) {
+          (c == '=' || c == '!' || c == '<' || (c == '>' && t[i - 1] != '-'))) {
         cond->first.setName(collected);
         collected.clear();
         cond->test.append(c);
-        if (i + 1 < length && token[i + 1] == '=') {
+        if (i + 1 < length && t[i + 1] == '=') {
           if (traceChars) kroTrace::lineChar(kNewCharacter, c);
           ++i;
           c = '=';
@@ -83,7 +86,7 @@ void kroStatement::parseConditionals(const vqString& token) {
       if (traceChars) kroTrace::lineChar(kNewCharacter, c);
       ++i;
       if (i < length && !dquote && !squote &&
-          (token[i] == '&' || token[i] == '|' || token[i] == ';'))
+          (t[i] == '&' || t[i] == '|' || t[i] == ';'))
         break;
     }
 
@@ -92,7 +95,7 @@ void kroStatement::parseConditionals(const vqString& token) {
     else
       cond->second.setName(collected);
 
-    const char next = i < length ? token[i] : '\0';
+    const char next = i < length ? t[i] : '\0';
     if (next == '|') {
       cond->style = 1;
       i += 2;
@@ -111,11 +114,18 @@ void kroStatement::parseConditionals(const vqString& token) {
 }
 
 vqString kroStatement::print() {
-  vqString s = name;
-  if (!args.empty()) {
-    s += " (";
-    for (kroConditional* c : args) s += c->print();
-    s += ")";
-  }
+  std::string out;
+  printTo(&out);
+  vqString s;
+  s.append(out.data(), static_cast<int>(out.size()));  // NUL bytes included
   return s;
+}
+
+void kroStatement::printTo(std::string* out) {
+  out->append(name.data(), name.length());
+  if (!args.empty()) {
+    out->append(" (");
+    for (kroConditional* c : args) c->printTo(out);
+    out->append(")");
+  }
 }

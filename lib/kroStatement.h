@@ -20,6 +20,8 @@ class kroStatement : public kroObject {
 
   // The keyword, then " (" and the conditionals and ")" when there are any.
   vqString print() override;
+  // Appends the text that print() returns to out.
+  void printTo(std::string* out);
 
   vqString name;
   std::vector<kroConditional*> args;

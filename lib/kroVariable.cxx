@@ -50,8 +50,10 @@ inline bool isBlank(char c) { return c == ' ' || c == '\t'; }
 class kroVariable::ListParser {
  public:
   // Reads text[from, to), which starts with the "(" of a list, as owner's argument list,
-  // including every list nested in it.
-  void run(kroVariable* owner, const vqString& text, int from, int to);
+  // including every list nested in it. One parser serves every list, so that its stacks
+  // and buffers keep their room from list to list; a list read while another one is being
+  // read (nothing does that today) gets a parser of its own.
+  static void parse(kroVariable* owner, const vqString& text, int from, int to);
 
   // Sets v's name, type and style from c[s, e) as setName does. For a call whose arguments
   // are still to be read it returns the position of the list's "(" and sets *listEnd to the
@@ -60,10 +62,14 @@ class kroVariable::ListParser {
   static int classify(kroVariable* v, const vqString& c, int s, int e, int firstOpen, int* listEnd);
 
  private:
-  // A list read from its own text, with the argument collected last.
+  // A list read from its own text, with the argument collected last. The text lies in the
+  // caller's token or in the collected text of the list below, which stays as it is while
+  // this list is read.
   struct RawList {
-    vqString text;
+    const char* text = nullptr;
+    int n = 0;
     int i = 1;
+    int room = 0;  // collected holds this many characters without growing
     vqString collected;
     std::vector<int> marks;  // one per character of collected
     int firstOpen = -1;      // first "(" in collected, or -1
@@ -72,7 +78,7 @@ class kroVariable::ListParser {
 
   struct Level {
     kroVariable* owner = nullptr;
-    std::unique_ptr<RawList> raw;   // set for a raw list
+    RawList* raw = nullptr;         // set for a raw list, one of rawLists
     const RawList* base = nullptr;  // for a marked list: whose collected text it reads
     int j = 0;                      // marked list: next position in base->collected
     int end = 0;                    // marked list: end of its text there
@@ -81,7 +87,8 @@ class kroVariable::ListParser {
     int argStart = 0, argEnd = 0;  // marked list: the pending argument's text
   };
 
-  void pushRaw(kroVariable* owner, const vqString& text, int from, int to);
+  void run(kroVariable* owner, const vqString& text, int from, int to);
+  void pushRaw(kroVariable* owner, const char* text, int n);
   void pushMarked(kroVariable* owner, const RawList* base, int p, int end);
   // Each step reads on until the list ends (false) or a nested list was pushed (true).
   bool stepRaw(size_t k);
@@ -91,14 +98,36 @@ class kroVariable::ListParser {
 
   std::vector<Level> levels;
   std::vector<int> opens;  // positions of the unclosed brackets while collecting
+  // The raw lists, reused: the first rawUsed belong to levels, in order.
+  std::vector<std::unique_ptr<RawList>> rawLists;
+  size_t rawUsed = 0;
 };
 
+namespace {
+thread_local bool sharedParserBusy = false;
+}  // namespace
+
+void kroVariable::ListParser::parse(kroVariable* owner, const vqString& text, int from, int to) {
+  thread_local ListParser shared;
+  if (sharedParserBusy) {
+    ListParser own;
+    own.run(owner, text, from, to);
+    return;
+  }
+  sharedParserBusy = true;
+  shared.run(owner, text, from, to);
+  sharedParserBusy = false;
+}
+
 void kroVariable::ListParser::run(kroVariable* owner, const vqString& text, int from, int to) {
-  pushRaw(owner, text, from, to);
+  pushRaw(owner, text.data() + from, to - from);
   while (!levels.empty()) {
     size_t top = levels.size() - 1;
     bool nested = levels[top].raw ? stepRaw(top) : stepMarked(top);
-    if (!nested) levels.pop_back();
+    if (!nested) {
+      if (levels[top].raw != nullptr) --rawUsed;
+      levels.pop_back();
+    }
   }
 }
 
@@ -131,17 +160,26 @@ int kroVariable::ListParser::classify(kroVariable* v, const vqString& c, int s, 
   return firstOpen;
 }
 
-void kroVariable::ListParser::pushRaw(kroVariable* owner, const vqString& text, int from, int to) {
+void kroVariable::ListParser::pushRaw(kroVariable* owner, const char* text, int n) {
   if (owner->type.length() == 0) owner->type = "functioncall";
-  Level level;
-  level.owner = owner;
-  level.raw.reset(new RawList);
-  level.raw->text.assign(text, from, to - from);
+  if (rawUsed == rawLists.size()) rawLists.emplace_back(new RawList);
+  RawList* r = rawLists[rawUsed++].get();
+  r->text = text;
+  r->n = n;
+  r->i = 1;
   // No argument outgrows the list text, so a buffer of its size lets collecting append
   // without ever reallocating (appends grow a buffer by a fixed step only).
-  level.raw->collected = level.raw->text;
-  level.raw->collected.clear();
-  levels.push_back(std::move(level));
+  r->collected.clear();
+  if (n > r->room) {
+    r->collected.append(text, n);
+    r->collected.clear();
+    r->room = n;
+  }
+  r->marks.reserve(static_cast<size_t>(n));
+  Level level;
+  level.owner = owner;
+  level.raw = r;
+  levels.push_back(level);
 }
 
 void kroVariable::ListParser::pushMarked(kroVariable* owner, const RawList* base, int p, int end) {
@@ -151,12 +189,12 @@ void kroVariable::ListParser::pushMarked(kroVariable* owner, const RawList* base
   level.base = base;
   level.j = p + 1;
   level.end = end;
-  levels.push_back(std::move(level));
+  levels.push_back(level);
 }
 
 void kroVariable::ListParser::collect(RawList* r, int debug) {
-  const vqString& t = r->text;
-  const int n = t.length();
+  const char* t = r->text;
+  const int n = r->n;
   vqString& out = r->collected;
   std::vector<int>& marks = r->marks;
   out.clear();
@@ -213,7 +251,7 @@ void kroVariable::ListParser::collect(RawList* r, int debug) {
 
 void kroVariable::ListParser::finishRaw(kroVariable* owner, RawList* r) {
   if (owner->debug > 1) kroTrace::line(kCreateLabel, r->collected);
-  if (r->i < r->text.length() && r->text[r->i] == ',') {
+  if (r->i < r->n && r->text[r->i] == ',') {
     if (owner->debug > 4) kroTrace::lineChar(kCharLabel, ',');
     ++r->i;
   }
@@ -221,9 +259,9 @@ void kroVariable::ListParser::finishRaw(kroVariable* owner, RawList* r) {
 
 bool kroVariable::ListParser::stepRaw(size_t k) {
   kroVariable* owner = levels[k].owner;
-  RawList* r = levels[k].raw.get();
-  const vqString& t = r->text;
-  const int n = t.length();
+  RawList* r = levels[k].raw;
+  const char* t = r->text;
+  const int n = r->n;
   if (levels[k].pending != nullptr) {
     levels[k].pending = nullptr;
     finishRaw(owner, r);
@@ -244,7 +282,7 @@ bool kroVariable::ListParser::stepRaw(size_t k) {
       if (owner->debug <= 4 && !r->irregular && r->marks[p] != kPlain) {
         pushMarked(arg, r, p, listEnd);
       } else {
-        pushRaw(arg, r->collected, p, listEnd);
+        pushRaw(arg, r->collected.data() + p, listEnd - p);
       }
       return true;
     }
@@ -297,7 +335,7 @@ bool kroVariable::ListParser::stepMarked(size_t k) {
       if (marks[p] != kPlain) {
         pushMarked(arg, base, p, listEnd);
       } else {
-        pushRaw(arg, c, p, listEnd);
+        pushRaw(arg, c.data() + p, listEnd - p);
       }
       return true;
     }
@@ -316,20 +354,21 @@ kroVariable::kroVariable(const vqString& string) : kroVariable() { setName(strin
 kroVariable::~kroVariable() {}
 
 void kroVariable::setName(const vqString& string) {
-  const vqString text(string);  // string may be this variable's own name
-  const int open = text.find('(', 0);
-  int listEnd = 0;
-  int p = ListParser::classify(this, text, 0, text.length(), open == vqString::npos ? -1 : open,
-                               &listEnd);
-  if (p >= 0) {
-    ListParser parser;
-    parser.run(this, text, p, listEnd);
+  if (&string == &name || &string == &type) {
+    // Classifying rewrites name and type while it still reads the text.
+    const vqString text(string);
+    setName(text);
+    return;
   }
+  const int open = string.find('(', 0);
+  int listEnd = 0;
+  int p = ListParser::classify(this, string, 0, string.length(),
+                               open == vqString::npos ? -1 : open, &listEnd);
+  if (p >= 0) ListParser::parse(this, string, p, listEnd);
 }
 
 void kroVariable::parseArguments(const vqString& token) {
-  ListParser parser;
-  parser.run(this, token, 0, token.length());
+  ListParser::parse(this, token, 0, token.length());
 }
 
 void kroVariable::parseType(const vqString& token, const vqString& lastToken) {
@@ -403,39 +442,48 @@ PrintFrame openVariable(kroVariable* v, std::string* out) {
   return f;
 }
 
-}  // namespace
-
-vqString kroVariable::print() {
+void printVariable(kroVariable* v, std::string* out, std::vector<PrintFrame>* stack) {
   // Nested calls are printed from an explicit stack; other kinds of child print themselves.
-  std::string out;
-  std::vector<PrintFrame> stack;
-  stack.push_back(openVariable(this, &out));
-  while (!stack.empty()) {
-    PrintFrame& f = stack.back();
+  stack->push_back(openVariable(v, out));
+  while (!stack->empty()) {
+    PrintFrame& f = stack->back();
     if (f.next == f.count) {
-      out.append(f.close);
-      stack.pop_back();
+      out->append(f.close);
+      stack->pop_back();
       continue;
     }
-    if (f.next > 0) out.append(", ");
+    if (f.next > 0) out->append(", ");
     kroObject* c = f.v->child(f.next++);
     if (typeid(*c) == typeid(kroVariable)) {
-      stack.push_back(openVariable(static_cast<kroVariable*>(c), &out));
+      stack->push_back(openVariable(static_cast<kroVariable*>(c), out));
     } else {
-      appendText(&out, c->print());
+      appendText(out, c->print());
     }
   }
-  // Copy in NUL-terminated pieces so that a NUL inside a name survives.
+}
+
+thread_local bool printStackBusy = false;
+
+}  // namespace
+
+void kroVariable::printTo(std::string* out) {
+  // One stack serves every variable printed; a print nested in another (a child of another
+  // kind that prints a variable itself) gets its own.
+  thread_local std::vector<PrintFrame> shared;
+  if (printStackBusy) {
+    std::vector<PrintFrame> own;
+    printVariable(this, out, &own);
+    return;
+  }
+  printStackBusy = true;
+  printVariable(this, out, &shared);
+  printStackBusy = false;
+}
+
+vqString kroVariable::print() {
+  std::string out;
+  printTo(&out);
   vqString result;
-  const char* p = out.c_str();
-  const char* end = p + out.size();
-  while (p < end) {
-    result.append(p);
-    p += strlen(p);
-    if (p < end) {
-      result.append('\0');
-      ++p;
-    }
-  }
+  result.append(out.data(), static_cast<int>(out.size()));  // NUL bytes included
   return result;
 }

@@ -13,6 +13,8 @@
 #ifndef KRO_KROVARIABLE_H_
 #define KRO_KROVARIABLE_H_
 
+#include <string>
+
 #include "kroObject.h"
 
 class kroVariable : public kroObject {
@@ -38,6 +40,8 @@ class kroVariable : public kroObject {
 
   // The variable as one line of source-like text.
   vqString print() override;
+  // Appends the text that print() returns to out, without making a string of it.
+  void printTo(std::string* out);
 
   vqString name;
   vqString type;

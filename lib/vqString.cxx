@@ -260,11 +260,6 @@ vqString* vqString::nextToken(const char* separators, int* index) const {
   return field;
 }
 
-bool vqString::sameBytes(const char* a, const char* b, int n, bool exact) {
-  return (exact ? memcmp(a, b, n) : foldCompare(a, b, n)) == 0;
-}
-
-
 int operator<(const vqString& a, const vqString& b) {
   return compareTexts(a.data_, a.length_, b.data_, b.length_, a.caseSensitive_) < 0 ? 1 : 0;
 }

@@ -14,6 +14,7 @@
 #ifndef KRO_VQSTRING_H_
 #define KRO_VQSTRING_H_
 
+#include <cstdint>
 #include <cstring>
 #include <ostream>
 
@@ -115,6 +116,41 @@ class vqString {
   int length_;
   bool caseSensitive_;
 };
+
+// Inline, because every walker compares object types and kinds with literals all the time.
+// Eight bytes are compared at a time and folded only when they differ; a tail shorter than a
+// word is the text's last word, overlapping the one before. Folding a word adds 0x20 to each
+// byte whose high bit is clear and whose low seven bits lie in 'A'..'Z' (sums of a seven-bit
+// value and a constant below 0x80 never carry into the next byte).
+inline bool vqString::sameBytes(const char* a, const char* b, int n, bool exact) {
+  if (exact) return memcmp(a, b, static_cast<size_t>(n)) == 0;
+  if (n < 8) {
+    for (int i = 0; i < n; ++i) {
+      unsigned char x = static_cast<unsigned char>(a[i]);
+      unsigned char y = static_cast<unsigned char>(b[i]);
+      if (x == y) continue;
+      if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x - 'A' + 'a');
+      if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y - 'A' + 'a');
+      if (x != y) return false;
+    }
+    return true;
+  }
+  const uint64_t ones = 0x0101010101010101ULL;
+  auto fold = [ones](uint64_t w) {
+    const uint64_t low = w & (0x7F * ones);
+    const uint64_t upper = (low + (0x80 - 'A') * ones) & ~(low + (0x80 - 'Z' - 1) * ones) & ~w &
+                           (0x80 * ones);
+    return w | (upper >> 2);
+  };
+  for (int i = 0;; i += 8) {
+    if (i > n - 8) i = n - 8;
+    uint64_t x, y;
+    memcpy(&x, a + i, sizeof x);
+    memcpy(&y, b + i, sizeof y);
+    if (x != y && fold(x) != fold(y)) return false;
+    if (i == n - 8) return true;
+  }
+}
 
 // The lengths are compared inline first: most names that differ, differ in length, and
 // linear searches by name compare many of them.

@@ -147,6 +147,11 @@ TEST(kroVariable, SetNameAgainAppendsArguments) {
   EXPECT_EQ("g|functioncall|0[a|identifier|0 b|identifier|0]", dump(v));
   v.setName(v.name);  // its own name as the argument
   EXPECT_EQ("g|identifier|0[a|identifier|0 b|identifier|0]", dump(v));
+  // Its own type, which classifying overwrites before the argument list is read.
+  kroVariable w;
+  w.parseType("h(c)", "");
+  w.setName(w.type);
+  EXPECT_EQ("h|functioncall|0[c|identifier|0]", dump(w));
 }
 
 TEST(kroVariable, ParseTypeSetsTypeAndStyle) {

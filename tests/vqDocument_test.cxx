@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -212,22 +213,56 @@ TEST_F(VqDocumentTest, ReconstructsStringsFromAssignments) {
   }
 }
 
-// Each use sees the assignments before it, whatever order the uses are asked about in
-// (answers are built on from earlier ones); names match ignoring case.
-TEST_F(VqDocumentTest, ReconstructedStringsFollowTheirPlace) {
+// Reconstructions of one name at several places, asked in any order: each sees exactly the
+// assignments before its place (names ignoring case), and an argument the list does not hold
+// sees all of them.
+TEST_F(VqDocumentTest, ReconstructsOneNameAtSeveralPlaces) {
   vqDocument document;
-  analyze(document, handler("ev = \"a\";\nuse(ev);\nev += \"b\";\nuse(ev);\n"
-                            "ev = \"c\";\nuse(ev);\nEv += \"d\";\nuse(eV);"));
-  std::vector<kroVariable*> uses;
+  analyze(document, handler("ev = \"a\";\nuse(ev);\nEV += \"b\";\nuse(ev);\nfoo();\n"
+                            "foo(ev);\nev += \"c\";"));
   const std::vector<kroVariable*>& variables = vqDocumentTestPeer::variables(document);
+  std::vector<kroVariable*> uses;
+  kroVariable* unlisted = nullptr;
+  for (size_t i = 0; i + 1 < variables.size(); ++i) {
+    if (variables[i]->name == "use") uses.push_back(variables[i + 1]);
+    if (variables[i]->name == "foo" && variables[i]->numChildren() == 1) {
+      unlisted = static_cast<kroVariable*>(variables[i]->child(0));
+    }
+  }
+  ASSERT_EQ(2u, uses.size());
+  ASSERT_NE(nullptr, unlisted);
+  ASSERT_EQ(variables.end(), std::find(variables.begin(), variables.end(), unlisted));
+  struct {
+    kroVariable* argument;
+    const char* text;
+  } asks[] = {{uses[1], "ab"}, {uses[0], "a"}, {unlisted, "abc"}, {uses[1], "ab"},
+              {uses[0], "a"}};
+  for (size_t i = 0; i < sizeof(asks) / sizeof(asks[0]); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_STREQ(asks[i].text, vqDocumentTestPeer::getString(document, asks[i].argument).c_str());
+  }
+}
+
+// Many names asked for, in turn and again: the answers do not depend on how many names were
+// asked for before.
+TEST_F(VqDocumentTest, ReconstructsManyNames) {
+  std::string body;
+  for (int k = 0; k < 12; ++k) {
+    const std::string v = "v" + std::to_string(k), t = "t" + std::to_string(k);
+    body += v + " = \"" + t + "\";\nuse(" + v + ");\n" + v + " += \"x\";\n";
+  }
+  vqDocument document;
+  analyze(document, handler(body));
+  const std::vector<kroVariable*>& variables = vqDocumentTestPeer::variables(document);
+  std::vector<kroVariable*> uses;
   for (size_t i = 0; i + 1 < variables.size(); ++i) {
     if (variables[i]->name == "use") uses.push_back(variables[i + 1]);
   }
-  ASSERT_EQ(4u, uses.size());
-  const char* const expected[] = {"a", "ab", "c", "cd"};
-  for (int k : {2, 0, 1, 3, 3, 0, 2}) {
+  ASSERT_EQ(12u, uses.size());
+  for (int k : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 0, 8, 11}) {
     SCOPED_TRACE(k);
-    EXPECT_STREQ(expected[k], vqDocumentTestPeer::getString(document, uses[k]).c_str());
+    EXPECT_EQ("t" + std::to_string(k),
+              vqDocumentTestPeer::getString(document, uses[k]).c_str());
   }
 }
 

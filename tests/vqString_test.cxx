@@ -34,6 +34,11 @@ TEST(vqString, ComparisonsIgnoreAsciiCase) {
       {"_x", "Ax", 0, 1},      {"ab", "abc", 0, 1},   {"abc", "ab", 0, 0},
       {"", "", 1, 0},          {"", "a", 0, 1},       {"\xC4", "\xE4", 0, 1},
       {"a\x80", "a\x7f", 0, 0},
+      // Texts of eight bytes and more are compared a word at a time, the tail overlapping.
+      {"FunctionCall", "functioncall", 1, 0}, {"functioncalL", "functioncall", 1, 0},
+      {"functioncalm", "functioncall", 0, 0}, {"VARIABLE", "variable", 1, 0},
+      {"@[`{@[`{x", "`{@[`{@[x", 0, 1},       {"abcdefgh\xC1", "ABCDEFGH\xE1", 0, 1},
+      {"\xC1\xDA" "abcdef", "\xE1\xFA" "ABCDEF", 0, 1},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(std::string(r.a) + " vs " + r.b);

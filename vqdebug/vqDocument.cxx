@@ -20,8 +20,9 @@
 #include "vqDocument.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
-#include <map>
+#include <unordered_map>
 #include <vector>
 
 #include "kroComment.h"
@@ -131,7 +132,7 @@ void visitAfterSubtrees(kroObject* top, Visit visit) {
 
 // The argument type that a read of the message parameter names, or the empty text for any
 // other variable.
-vqString readWord(kroVariable* variable, const vqString& message) {
+const char* readWord(kroVariable* variable, const vqString& message) {
   if (variable->type != "functioncall" || !variable->name.beginsWith(message)) return "";
   const vqString& name = variable->name;
   if (name.contains(".boolArg")) return "bool";
@@ -430,8 +431,10 @@ void vqDocument::foldElement(kroVariable* element, vqString& result) {
   }
 }
 
-size_t vqDocument::FoldedHash::operator()(const vqString& name) const {
-  // FNV-1a over the bytes with A-Z taken as a-z.
+namespace {
+
+// FNV-1a over the bytes with A-Z taken as a-z: names that compare equal hash equal.
+size_t foldedHash(const vqString& name) {
   size_t hash = 14695981039346656037ULL;
   const char* text = name.data();
   for (int i = 0; i < name.length(); ++i) {
@@ -442,37 +445,173 @@ size_t vqDocument::FoldedHash::operator()(const vqString& name) const {
   return hash;
 }
 
-void vqDocument::indexVariables() {
-  positionsByName_.clear();
-  positionOf_.clear();
-  positionOf_.reserve(variables.size());
-  for (int i = 0; i < static_cast<int>(variables.size()); ++i) {
-    positionsByName_[variables[i]->name].positions.push_back(i);
-    positionOf_.emplace(variables[i], i);  // a variable listed twice keeps its first place
+// The slot where the search for a variable's place starts: the high bits of a product mix
+// the pointer's bits, and the low four are the same for every object.
+size_t pointerSlot(const kroVariable* variable, size_t mask) {
+  return ((reinterpret_cast<uintptr_t>(variable) >> 4) * 11400714819323198485ULL >> 32) & mask;
+}
+
+// Orders a group's variables by address, and a variable listed twice by its places.
+bool memberOrder(const std::pair<const kroVariable*, int>& a,
+                 const std::pair<const kroVariable*, int>& b) {
+  const uintptr_t x = reinterpret_cast<uintptr_t>(a.first);
+  const uintptr_t y = reinterpret_cast<uintptr_t>(b.first);
+  return x != y ? x < y : a.second < b.second;
+}
+
+// A power of two at least twice n, so that runs of used slots stay short.
+size_t tableSize(size_t n) {
+  size_t size = 16;
+  while (size < 2 * n) size *= 2;
+  return size;
+}
+
+}  // namespace
+
+int vqDocument::findGroup(const vqString& name, size_t hash) const {
+  const size_t mask = groupSlots_.size() - 1;
+  for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+    const int g = groupSlots_[slot];
+    if (g < 0) return -1;
+    const NameGroup& group = groups_[g];
+    if (group.hash == hash && *group.name == name) return g;
   }
 }
 
+int vqDocument::findPosition(const kroVariable* variable) const {
+  const size_t mask = positionSlots_.size() - 1;
+  for (size_t slot = pointerSlot(variable, mask);; slot = (slot + 1) & mask) {
+    const auto& entry = positionSlots_[slot];
+    if (entry.first == nullptr) return -1;
+    if (entry.first == variable) return entry.second;
+  }
+}
+
+void vqDocument::indexVariables() {
+  indexed_ = true;
+  const int n = static_cast<int>(variables.size());
+  groups_.clear();
+  groupMembers_.clear();
+  groupOfPosition_.assign(n, -1);
+  groupSlots_.assign(tableSize(n), -1);
+  positionSlots_.assign(tableSize(n), {nullptr, 0});
+  const size_t groupMask = groupSlots_.size() - 1;
+  const size_t positionMask = positionSlots_.size() - 1;
+  // Until the places are laid out below, a group's `first` is the place of its first
+  // element, whose name stands for the group's.
+  for (int i = 0; i < n; ++i) {
+    const vqString& name = variables[i]->name;
+    const size_t hash = foldedHash(name);
+    int g;
+    for (size_t slot = hash & groupMask;; slot = (slot + 1) & groupMask) {
+      g = groupSlots_[slot];
+      if (g < 0) {
+        g = static_cast<int>(groups_.size());
+        groups_.emplace_back();
+        groups_[g].hash = hash;
+        groups_[g].name = &name;
+        groups_[g].first = i;
+        groupSlots_[slot] = g;
+        break;
+      }
+      if (groups_[g].hash == hash && *groups_[g].name == name) break;
+    }
+    groupOfPosition_[i] = g;
+    ++groups_[g].count;
+    // A variable listed twice keeps its first place.
+    for (size_t slot = pointerSlot(variables[i], positionMask);;
+         slot = (slot + 1) & positionMask) {
+      auto& entry = positionSlots_[slot];
+      if (entry.first == variables[i]) break;
+      if (entry.first == nullptr) {
+        entry = {variables[i], i};
+        break;
+      }
+    }
+  }
+  // Each group's places, in list order, one group after the other.
+  int next = 0;
+  for (NameGroup& group : groups_) {
+    group.first = next;
+    next += group.count;
+    group.count = 0;
+  }
+  groupPositions_.assign(n, 0);
+  for (int i = 0; i < n; ++i) {
+    NameGroup& group = groups_[groupOfPosition_[i]];
+    groupPositions_[group.first + group.count++] = i;
+  }
+}
+
+int vqDocument::groupFor(kroVariable* variable, int* end) {
+  const int n = static_cast<int>(variables.size());
+  *end = n;
+  if (n == 0) return -1;
+  if (!indexed_ && groups_.size() >= kNamesBeforeIndex) indexVariables();
+  if (indexed_) {
+    const int at = findPosition(variable);
+    if (at >= 0) {
+      *end = at;
+      return groupOfPosition_[at];
+    }
+    return findGroup(variable->name, foldedHash(variable->name));
+  }
+  if (groupSlots_.empty()) groupSlots_.assign(tableSize(kNamesBeforeIndex), -1);
+  const vqString& name = variable->name;
+  const size_t hash = foldedHash(name);
+  int g = findGroup(name, hash);
+  if (g < 0) {
+    // One pass over the list for this name.
+    g = static_cast<int>(groups_.size());
+    groups_.emplace_back();
+    NameGroup& group = groups_.back();
+    group.hash = hash;
+    group.name = &name;
+    group.first = static_cast<int>(groupPositions_.size());
+    for (int i = 0; i < n; ++i) {
+      if (variables[i]->name != name) continue;
+      groupPositions_.push_back(i);
+      groupMembers_.push_back({variables[i], i});
+    }
+    group.count = static_cast<int>(groupPositions_.size()) - group.first;
+    std::sort(groupMembers_.begin() + group.first, groupMembers_.end(), memberOrder);
+    const size_t mask = groupSlots_.size() - 1;
+    size_t slot = hash & mask;
+    while (groupSlots_[slot] >= 0) slot = (slot + 1) & mask;
+    groupSlots_[slot] = g;
+  }
+  const NameGroup& group = groups_[g];
+  const auto begin = groupMembers_.begin() + group.first;
+  const auto last = begin + group.count;
+  const std::pair<const kroVariable*, int> key(variable, -1);
+  const auto at = std::lower_bound(begin, last, key, memberOrder);
+  if (at != last && at->first == variable) *end = at->second;  // its first place
+  return g;
+}
+
 vqString vqDocument::getString(kroVariable* variable) {
-  if (positionOf_.size() == 0 && !variables.empty()) indexVariables();
   vqString result;
   // The elements before the variable itself (all of them when it is not listed) that carry its
   // name, in list order.
-  auto at = positionOf_.find(variable);
-  const int end = at == positionOf_.end() ? static_cast<int>(variables.size()) : at->second;
-  auto named = positionsByName_.find(variable->name);
-  if (named != positionsByName_.end()) {
-    NamedElements& elements = named->second;
-    const std::vector<int>& positions = elements.positions;
-    const int count = static_cast<int>(
-        std::lower_bound(positions.begin(), positions.end(), end) - positions.begin());
+  int end = 0;
+  const int group = groupFor(variable, &end);
+  if (group >= 0) {
+    NameGroup& elements = groups_[group];
+    const int* positions = groupPositions_.data() + elements.first;
+    const int count =
+        static_cast<int>(std::lower_bound(positions, positions + elements.count, end) - positions);
     int from = 0;
-    if (elements.folded <= count) {
+    if (elements.folded > 0 && elements.folded <= count) {
       from = elements.folded;
-      result = elements.text;
+      result = *elements.text;
     }
     for (int k = from; k < count; ++k) foldElement(variables[positions[k]], result);
     elements.folded = count;
-    elements.text = result;
+    if (elements.text == nullptr) {
+      elements.text.reset(new vqString(result));
+    } else {
+      *elements.text = result;
+    }
   }
   debugPrint("vqDocument: getString", result, 2, 0);
   return result;
@@ -500,7 +639,11 @@ void vqDocument::printEndTableHTML(std::ofstream& fout) {
 }
 
 void vqDocument::printMessagesHTML(std::ofstream& fout) {
-  std::map<vqString, messageData_> messages;
+  // Records are only looked up by name, never listed, so they need no order.
+  struct NameHash {
+    size_t operator()(const vqString& name) const { return foldedHash(name); }
+  };
+  std::unordered_map<vqString, messageData_, NameHash> messages;
 
   // Pass 1: the registrations in the constructors.
   for (int f = 0; f < root->numChildren(); ++f) {
@@ -512,20 +655,24 @@ void vqDocument::printMessagesHTML(std::ofstream& fout) {
     vqString currMessage;
     vqString currArguments;
     vqString currComment;
+    messageData_* record = nullptr;  // the record of currMessage; elements never move
     for (int j = 0; j < function->numChildren(); ++j) {
       kroObject* child = function->child(j);
       if (kroVariable* call = registrationCall(child, "addNetMessage", 3)) {
         if (debug > 2) debugPrint("vqDocument", call->print(), 2, 0);
         if (argName(call, 0) != currMessage) {
           if (currMessage.length() > 0) {
-            messages[currMessage].args = currArguments;
-            messages[currMessage].comment = currComment;
+            record->args = currArguments;
+            record->comment = currComment;
           }
           kroObject* comment = commentBefore(function, j);
           currComment = comment != nullptr ? comment->print() : vqString();
           currMessage = argName(call, 0);
           currArguments.clear();
-          messages[currMessage] = messageData_{vqString(), vqString(), true};
+          record = &messages[currMessage];
+          record->args.clear();
+          record->comment.clear();
+          record->print = true;
         }
         const vqString& argType = argName(call, 2);
         if (currArguments.length() > 0) currArguments.append(", ");
@@ -588,8 +735,8 @@ void vqDocument::printMessagesHTML(std::ofstream& fout) {
       }
     }
     if (currMessage.length() > 0) {
-      messages[currMessage].args = currArguments;
-      messages[currMessage].comment = currComment;
+      record->args = currArguments;
+      record->comment = currComment;
     }
   }
 
@@ -640,6 +787,28 @@ void vqDocument::printMessagesHTML(std::ofstream& fout) {
   }
 }
 
+const std::vector<vqDocument::Registration>& vqDocument::registrationsBelow(kroObject* object) {
+  if (registrationsOf_ == object) return registrations_;
+  registrationsOf_ = object;
+  registrations_.clear();
+  visitAfterSubtrees(object, [this](kroObject* parent, int i) {
+    kroVariable* call = asVariable(parent->child(i));
+    if (call == nullptr || call->type != "functioncall") return;
+    Registration::Kind kind;
+    if (call->name == "eventOccurred" && call->numChildren() >= 1) {
+      kind = Registration::kEvent;
+    } else if (call->name == "addNetKey" && call->numChildren() == 3) {
+      kind = Registration::kKey;
+    } else if (call->name == "debugFlag" && call->numChildren() == 2) {
+      kind = Registration::kDebugFlag;
+    } else {
+      return;
+    }
+    registrations_.push_back({kind, call, parent, i});
+  });
+  return registrations_;
+}
+
 void vqDocument::printEventsHTML(kroObject* object, std::ofstream& fout) {
   // A literal is shown as it stands; a string variable as the text it was built up to.
   auto text = [this](kroVariable* argument) {
@@ -647,9 +816,11 @@ void vqDocument::printEventsHTML(kroObject* object, std::ofstream& fout) {
     vqString built = getString(argument);
     return built.length() > 0 ? built : argument->name;
   };
-  visitAfterSubtrees(object, [&](kroObject* parent, int i) {
-    kroVariable* call = registrationCall(parent->child(i), "eventOccurred", -1);
-    if (call == nullptr || call->numChildren() < 1) return;
+  for (const Registration& found : registrationsBelow(object)) {
+    if (found.kind != Registration::kEvent) continue;
+    kroVariable* call = found.call;
+    kroObject* parent = found.parent;
+    const int i = found.index;
     if (debug > 1) debugPrint("vqDocument:", call->print(), 1, 0);
     vqString name = text(static_cast<kroVariable*>(call->child(0)));
     vqString second;
@@ -659,24 +830,25 @@ void vqDocument::printEventsHTML(kroObject* object, std::ofstream& fout) {
     vqString commentText;
     printBeginTableHTML("Events", fout);
     writeRow(fout, name, second, rowComment(parent, i, &commentText));
-  });
+  }
 }
 
 void vqDocument::printKeysHTML(kroObject* object, std::ofstream& fout) {
-  visitAfterSubtrees(object, [&](kroObject* parent, int i) {
-    kroVariable* call = registrationCall(parent->child(i), "addNetKey", 3);
-    if (call == nullptr) return;
+  for (const Registration& found : registrationsBelow(object)) {
+    if (found.kind != Registration::kKey) continue;
+    kroVariable* call = found.call;
     if (debug > 1) debugPrint("vqDocument:", call->print(), 1, 0);
     vqString commentText;
     printBeginTableHTML("Keys", fout);
-    writeRow(fout, argName(call, 0), argName(call, 2), rowComment(parent, i, &commentText));
-  });
+    writeRow(fout, argName(call, 0), argName(call, 2),
+             rowComment(found.parent, found.index, &commentText));
+  }
 }
 
 void vqDocument::printDebugsHTML(kroObject* object, std::ofstream& fout) {
-  visitAfterSubtrees(object, [&](kroObject* parent, int i) {
-    kroVariable* call = registrationCall(parent->child(i), "debugFlag", 2);
-    if (call == nullptr) return;
+  for (const Registration& found : registrationsBelow(object)) {
+    if (found.kind != Registration::kDebugFlag) continue;
+    kroVariable* call = found.call;
     if (debug > 1) debugPrint("vqDocument:", call->print(), 1, 0);
     vqString commentText;
     printBeginTableHTML("Debugs", fout);
@@ -684,11 +856,12 @@ void vqDocument::printDebugsHTML(kroObject* object, std::ofstream& fout) {
     kroHtml::writeEscaped(fout, argName(call, 0));
     fout << "</b></td>\n";
     writeCommentCell(fout, "<td align=\"left\" width=\"50%\">",
-                     rowComment(parent, i, &commentText));
-  });
+                     rowComment(found.parent, found.index, &commentText));
+  }
 }
 
 void vqDocument::report() {
+  registrationsOf_ = nullptr;  // each page walks the tree as it is now
   writePage([this](const vqString& content, std::ofstream& fout) {
     if (content.contains("\"header\"")) {
       printHeaderHTML(fout);

@@ -17,7 +17,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "kroDocument.h"
@@ -70,6 +70,22 @@ class vqDocument : public kroDocument {
   void printKeysHTML(kroObject* object, std::ofstream& fout);
   void printDebugsHTML(kroObject* object, std::ofstream& fout);
   void printBeginTableHTML(const vqString& title, std::ofstream& fout);
+
+  // A call that the events, keys or debug-flags section lists: child `index` of `parent`.
+  struct Registration {
+    enum Kind { kEvent, kKey, kDebugFlag };
+    Kind kind;
+    kroVariable* call;
+    kroObject* parent;
+    int index;
+  };
+  // The calls of the three sections below object, each after everything below it, as the
+  // sections list them. One walk finds them for all three sections and every directive; the
+  // tree does not change once analyzed. The reference stays valid until a call for another
+  // object.
+  const std::vector<Registration>& registrationsBelow(kroObject* object);
+  kroObject* registrationsOf_ = nullptr;
+  std::vector<Registration> registrations_;
   void printEndTableHTML(std::ofstream& fout);
 
   bool tableBegin;
@@ -80,27 +96,45 @@ class vqDocument : public kroDocument {
   struct DescribeFrame;
   std::vector<std::unique_ptr<DescribeFrame>> describeFrames_;
 
-  // For getString: the positions in `variables` of each name, in list order, and the position
-  // of each variable. Built on first use, once the analysis is over, so that reconstructing a
-  // string looks only at the variables of its name instead of walking the whole list.
+  // For getString: the variables grouped by name, and the place of each variable in
+  // `variables`, so that reconstructing a string looks only at the variables of its name
+  // instead of walking the whole list. Made on use, once the analysis is over. The first
+  // names asked for get their groups by one pass over the list each (a node usually builds
+  // its event texts in a few variables); after kNamesBeforeIndex names the whole list is
+  // indexed at once. The tables are flat arrays with open addressing.
+  static const size_t kNamesBeforeIndex = 8;
   void indexVariables();
+  // The group of variable's name, made when needed, or -1 when the list is empty (or,
+  // indexed, holds no variable of that name). *end becomes variable's first place in the
+  // list, or the list's length when it is not listed.
+  int groupFor(kroVariable* variable, int* end);
+  // The group of the variables named name (compared ignoring case), or -1.
+  int findGroup(const vqString& name, size_t hash) const;
+  // The first place of variable in `variables`, or -1 when it is not listed.
+  int findPosition(const kroVariable* variable) const;
   // One step of getString: how element, the next variable of the name, changes the text.
   void foldElement(kroVariable* element, vqString& result);
   // The elements of one name, and how far getString last folded them: the text built from
   // the first `folded` of them. The text depends only on those elements, so a later call
   // that reaches at least as far goes on from there; a name used once per branch of a long
   // handler is thus folded once in all, not once per use.
-  struct NamedElements {
-    std::vector<int> positions;
+  struct NameGroup {
+    size_t hash = 0;
+    const vqString* name = nullptr;  // the name of a variable of the tree
+    int first = 0;  // the group's places are groupPositions_[first, first + count), ascending
+    int count = 0;
     int folded = 0;
-    vqString text;
+    std::unique_ptr<vqString> text;  // made when the group is first folded
   };
-  // Names compare ignoring case, so they hash ignoring case too.
-  struct FoldedHash {
-    size_t operator()(const vqString& name) const;
-  };
-  std::unordered_map<vqString, NamedElements, FoldedHash> positionsByName_;
-  std::unordered_map<const kroVariable*, int> positionOf_;
+  bool indexed_ = false;
+  std::vector<NameGroup> groups_;
+  std::vector<int> groupPositions_;
+  std::vector<int> groupOfPosition_;  // per place in `variables`
+  std::vector<int> groupSlots_;       // group per slot, -1 for a free slot
+  std::vector<std::pair<const kroVariable*, int>> positionSlots_;  // null for a free slot
+  // Before the index: each group's variables with their places, in the same range as in
+  // groupPositions_, ordered by variable so that a variable's place is found by search.
+  std::vector<std::pair<const kroVariable*, int>> groupMembers_;
 };
 
 #endif  // VQ_VQDOCUMENT_H_
