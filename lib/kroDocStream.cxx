@@ -279,14 +279,6 @@ void kroDocStream::pushback(const vqString& token) {
   tokenStack_.push_back(std::unique_ptr<vqString>(new vqString(token)));
 }
 
-const vqString& kroDocStream::last(const int& n) {
-  static const vqString kEmpty;
-  if (n < 0 || n >= maxTokens) return kEmpty;
-  int i = historyHead_ + n;
-  if (i >= maxTokens) i -= maxTokens;
-  return lastToken[i];
-}
-
 void kroDocStream::setMaxTokens(const int& n) {
   int size = n < 1 ? 1 : n;
   std::vector<vqString> history(size);
@@ -305,7 +297,7 @@ inline bool kroDocStream::direct() const {
   return debug < 5 && linebufptr_ != nullptr && charStack_.empty();
 }
 
-int kroDocStream::appendRun(vqString& token, const bool* set) {
+inline int kroDocStream::appendRun(vqString& token, const bool* set) {
   if (!direct()) return 0;
   const char* p = linebufptr_;
   if (set == kLineCommentRun.has) {

@@ -45,7 +45,12 @@ class kroDocStream {
   // 1 the one before it, and so on; empty until that many tokens have been read. REQUIRES:
   // 0 <= n < the history length (10 unless setMaxTokens changed it); other n give an empty
   // string. The reference stays valid until the next token is read from the file.
-  const vqString& last(const int& n);
+  const vqString& last(const int& n) {
+    if (n < 0 || n >= maxTokens) return empty_;
+    int i = historyHead_ + n;
+    if (i >= maxTokens) i -= maxTokens;
+    return lastToken[i];
+  }
 
   const vqString& filename() { return filename_; }
   // Always 0: lines are not counted.
@@ -89,6 +94,7 @@ class kroDocStream {
   void closeFile();
 
   vqString filename_;
+  const vqString empty_;  // what last() gives for a place out of range
   int fd_;
   // Bytes read from fd_ and not yet cut into pieces: fileBuffer_[filePos_, fileEnd_).
   // Large enough that most source files arrive in one read.
