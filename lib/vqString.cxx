@@ -96,8 +96,8 @@ vqString& vqString::operator=(const char* s) {
   return *this;
 }
 
-vqString& vqString::operator=(const vqString& s) {
-  if (this != &s) copy(s.data_, s.length_);
+vqString& vqString::assignSlow(const vqString& s) {
+  copy(s.data_, s.length_);
   return *this;
 }
 
@@ -153,11 +153,6 @@ vqString& vqString::erase(int pos, int n) {
   }
   length_ = static_cast<int>(strlen(data_));
   return *this;
-}
-
-void vqString::clear() {
-  length_ = 0;
-  data_[0] = '\0';
 }
 
 vqString& vqString::insert(int pos, const vqString& s) {

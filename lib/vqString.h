@@ -30,7 +30,17 @@ class vqString {
   // Both assignments replace the text and keep this string's case flag. Assigning a string
   // to itself, or a pointer into its own text, is safe.
   vqString& operator=(const char* s);
-  vqString& operator=(const vqString& s);
+  vqString& operator=(const vqString& s) {
+    if (this == &s) return *this;
+    // Inline when the text fits: the token reader copies every token into its history.
+    // Two strings never share a buffer, so the copy cannot overlap.
+    if (s.length_ < maxDataSize_) {
+      memcpy(data_, s.data_, static_cast<size_t>(s.length_) + 1);
+      length_ = s.length_;
+      return *this;
+    }
+    return assignSlow(s);
+  }
 
   vqString& append(char c) {
     if (length_ + 2 > maxDataSize_) grow(1);
@@ -59,7 +69,10 @@ class vqString {
   // Removes n characters from pos (pos below 0 counts as 0); n >= length - pos, npos
   // included, cuts the text at pos. Nothing changes when pos >= length. REQUIRES: n >= 0.
   vqString& erase(int pos, int n);
-  void clear();
+  void clear() {
+    length_ = 0;
+    data_[0] = '\0';
+  }
   // Inserts s before pos, pos clamped into 0..length.
   vqString& insert(int pos, const vqString& s);
   // erase(pos, n) followed by insert(pos, s).
@@ -106,6 +119,8 @@ class vqString {
 
   // Replaces the content by len bytes of s; resizes to exactly len+1 bytes when too small.
   void copy(const char* s, int len);
+  // operator= for a text that does not fit the buffer.
+  vqString& assignSlow(const vqString& s);
   // Appends len bytes of s, growing to length+len+64 bytes when too small.
   void doAppend(const char* s, int len);
   // Reallocates, keeping the content, so that extra more characters fit, with 64 bytes slack.
