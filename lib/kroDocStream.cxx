@@ -1,9 +1,10 @@
 // The file is cut into pieces as a line reader with a 1023-byte buffer would cut it: a piece
 // ends after a newline or after 1022 characters (a longer line simply arrives as several
-// pieces) and handed out one character at a time, as a signed 8-bit value
-// widened to int. The end of input is the separate value kEndOfInput, so that a byte 0xFF
-// (-1) inside a group, literal or comment is kept like any other byte. A NUL byte ends its
-// piece: the rest of the piece is skipped and the next one is read.
+// pieces). Characters are handed out one at a time, as a signed 8-bit value widened to int.
+// The end of input is the separate value kEndOfInput, so that a byte 0xFF (-1) inside a
+// group, literal or comment is kept like any other byte. A NUL byte ends its piece: the rest
+// of the piece is skipped and the next one is read. Pieces are copied out one by one only
+// for the new-line trace; otherwise they are read where the file was read to.
 //
 // A token starts at the first character that is not a space, tab or newline, and its first
 // character decides its kind:
@@ -19,7 +20,7 @@
 //
 // Speed: when no character has been given back and characters are not traced, the loops take
 // runs of characters that need no decision (word characters, comment text, plain text inside
-// literals and groups) straight from the line buffer; the result is the same as going through
+// literals and groups) straight from the buffer; the result is the same as going through
 // nextChar() one character at a time. The history is a ring of reused strings, so recording a
 // token costs one copy into an existing buffer rather than a shift of the whole history.
 
