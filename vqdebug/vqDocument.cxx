@@ -451,14 +451,6 @@ size_t pointerSlot(const kroVariable* variable, size_t mask) {
   return ((reinterpret_cast<uintptr_t>(variable) >> 4) * 11400714819323198485ULL >> 32) & mask;
 }
 
-// Orders a group's variables by address, and a variable listed twice by its places.
-bool memberOrder(const std::pair<const kroVariable*, int>& a,
-                 const std::pair<const kroVariable*, int>& b) {
-  const uintptr_t x = reinterpret_cast<uintptr_t>(a.first);
-  const uintptr_t y = reinterpret_cast<uintptr_t>(b.first);
-  return x != y ? x < y : a.second < b.second;
-}
-
 // A power of two at least twice n, so that runs of used slots stay short.
 size_t tableSize(size_t n) {
   size_t size = 16;
@@ -491,7 +483,6 @@ void vqDocument::indexVariables() {
   indexed_ = true;
   const int n = static_cast<int>(variables.size());
   groups_.clear();
-  groupMembers_.clear();
   groupOfPosition_.assign(n, -1);
   groupSlots_.assign(tableSize(n), -1);
   positionSlots_.assign(tableSize(n), {nullptr, 0});
@@ -544,49 +535,15 @@ void vqDocument::indexVariables() {
 }
 
 int vqDocument::groupFor(kroVariable* variable, int* end) {
-  const int n = static_cast<int>(variables.size());
-  *end = n;
-  if (n == 0) return -1;
-  if (!indexed_ && groups_.size() >= kNamesBeforeIndex) indexVariables();
-  if (indexed_) {
-    const int at = findPosition(variable);
-    if (at >= 0) {
-      *end = at;
-      return groupOfPosition_[at];
-    }
-    return findGroup(variable->name, foldedHash(variable->name));
+  *end = static_cast<int>(variables.size());
+  if (variables.empty()) return -1;
+  if (!indexed_) indexVariables();
+  const int at = findPosition(variable);
+  if (at >= 0) {
+    *end = at;
+    return groupOfPosition_[at];
   }
-  if (groupSlots_.empty()) groupSlots_.assign(tableSize(kNamesBeforeIndex), -1);
-  const vqString& name = variable->name;
-  const size_t hash = foldedHash(name);
-  int g = findGroup(name, hash);
-  if (g < 0) {
-    // One pass over the list for this name.
-    g = static_cast<int>(groups_.size());
-    groups_.emplace_back();
-    NameGroup& group = groups_.back();
-    group.hash = hash;
-    group.name = &name;
-    group.first = static_cast<int>(groupPositions_.size());
-    for (int i = 0; i < n; ++i) {
-      if (variables[i]->name != name) continue;
-      groupPositions_.push_back(i);
-      groupMembers_.push_back({variables[i], i});
-    }
-    group.count = static_cast<int>(groupPositions_.size()) - group.first;
-    std::sort(groupMembers_.begin() + group.first, groupMembers_.end(), memberOrder);
-    const size_t mask = groupSlots_.size() - 1;
-    size_t slot = hash & mask;
-    while (groupSlots_[slot] >= 0) slot = (slot + 1) & mask;
-    groupSlots_[slot] = g;
-  }
-  const NameGroup& group = groups_[g];
-  const auto begin = groupMembers_.begin() + group.first;
-  const auto last = begin + group.count;
-  const std::pair<const kroVariable*, int> key(variable, -1);
-  const auto at = std::lower_bound(begin, last, key, memberOrder);
-  if (at != last && at->first == variable) *end = at->second;  // its first place
-  return g;
+  return findGroup(variable->name, foldedHash(variable->name));
 }
 
 vqString vqDocument::getString(kroVariable* variable) {

@@ -98,15 +98,12 @@ class vqDocument : public kroDocument {
 
   // For getString: the variables grouped by name, and the place of each variable in
   // `variables`, so that reconstructing a string looks only at the variables of its name
-  // instead of walking the whole list. Made on use, once the analysis is over. The first
-  // names asked for get their groups by one pass over the list each (a node usually builds
-  // its event texts in a few variables); after kNamesBeforeIndex names the whole list is
-  // indexed at once. The tables are flat arrays with open addressing.
-  static const size_t kNamesBeforeIndex = 8;
+  // instead of walking the whole list. Made on first use, once the analysis is over. The
+  // tables are flat arrays with open addressing.
   void indexVariables();
-  // The group of variable's name, made when needed, or -1 when the list is empty (or,
-  // indexed, holds no variable of that name). *end becomes variable's first place in the
-  // list, or the list's length when it is not listed.
+  // The group of variable's name, or -1 when the list holds no variable of that name.
+  // *end becomes variable's first place in the list, or the list's length when it is not
+  // listed.
   int groupFor(kroVariable* variable, int* end);
   // The group of the variables named name (compared ignoring case), or -1.
   int findGroup(const vqString& name, size_t hash) const;
@@ -132,9 +129,6 @@ class vqDocument : public kroDocument {
   std::vector<int> groupOfPosition_;  // per place in `variables`
   std::vector<int> groupSlots_;       // group per slot, -1 for a free slot
   std::vector<std::pair<const kroVariable*, int>> positionSlots_;  // null for a free slot
-  // Before the index: each group's variables with their places, in the same range as in
-  // groupPositions_, ordered by variable so that a variable's place is found by search.
-  std::vector<std::pair<const kroVariable*, int>> groupMembers_;
 };
 
 #endif  // VQ_VQDOCUMENT_H_
