@@ -65,3 +65,175 @@ vqString kroHtml::escape(const vqString& text) {
   }
   return result;
 }
+
+// Sanitizing. The text is copied in runs up to the next byte that may need work ("&", "<",
+// ">", "\""); at each such byte the small recognisers below decide whether it begins
+// something that is kept as written (an entity or an allowed tag) or is escaped.
+namespace {
+
+const char* const kAllowedTags[] = {
+    "a",     "b",   "i",      "u",    "s",          "em",     "strong", "code", "tt",
+    "kbd",   "var", "samp",   "pre",  "br",         "p",      "ul",     "ol",   "li",
+    "dl",    "dt",  "dd",     "hr",   "sub",        "sup",    "small",  "big",  "blockquote",
+    "center", "font", "h1",   "h2",   "h3",         "h4",     "h5",     "h6",   "table",
+    "tr",    "td",  "th",     "caption", "div",     "span"};
+
+const char* const kAllowedAttributes[] = {
+    "href",  "name",  "id",     "title",  "class",   "align",       "valign",     "color",
+    "size",  "face",  "border", "width",  "height",  "colspan",     "rowspan",    "cellpadding",
+    "cellspacing"};
+
+inline bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+inline bool isDigit(char c) { return c >= '0' && c <= '9'; }
+inline bool isHex(char c) {
+  return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+inline char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// Whether the n bytes at s equal the lower-case word, ignoring case.
+bool equalsWord(const char* s, size_t n, const char* word) {
+  if (strlen(word) != n) return false;
+  for (size_t i = 0; i < n; ++i) {
+    if (lower(s[i]) != word[i]) return false;
+  }
+  return true;
+}
+
+template <size_t N>
+bool inList(const char* s, size_t n, const char* const (&list)[N]) {
+  for (const char* word : list) {
+    if (equalsWord(s, n, word)) return true;
+  }
+  return false;
+}
+
+// The length of the entity that begins at s ("&"), or 0 when the "&" begins none.
+size_t entityLength(const char* s, const char* end) {
+  const char* p = s + 1;
+  if (p < end && isLetter(*p)) {
+    while (p < end && (isLetter(*p) || isDigit(*p))) ++p;
+  } else if (p < end && *p == '#') {
+    ++p;
+    bool hex = p < end && (*p == 'x' || *p == 'X');
+    if (hex) ++p;
+    const char* digits = p;
+    while (p < end && (hex ? isHex(*p) : isDigit(*p))) ++p;
+    if (p == digits) return 0;
+  } else {
+    return 0;
+  }
+  return p < end && *p == ';' ? static_cast<size_t>(p + 1 - s) : 0;
+}
+
+// Whether an href value may stay: a browser would run or embed what a javascript:,
+// vbscript: or data: address gives. It drops control characters from an address and decodes
+// character references before it reads the scheme, so neither may appear where they could
+// hide one.
+bool safeHref(const char* value, const char* end) {
+  while (value < end && *value == ' ') ++value;
+  const char* colon = nullptr;
+  for (const char* p = value; p < end && colon == nullptr; ++p) {
+    if (*p == ':') colon = p;
+  }
+  for (const char* p = value; p < end; ++p) {
+    const unsigned char c = static_cast<unsigned char>(*p);
+    if (c < 0x20 || c == 0x7f) return false;
+    if (c == '&' && (colon == nullptr || p < colon)) return false;
+  }
+  if (colon == nullptr) return true;
+  const size_t scheme = static_cast<size_t>(colon - value);
+  return !equalsWord(value, scheme, "javascript") && !equalsWord(value, scheme, "vbscript") &&
+         !equalsWord(value, scheme, "data");
+}
+
+// The length of the allowed tag that begins at s ("<"), or 0 when the "<" begins none.
+size_t tagLength(const char* s, const char* end) {
+  const char* p = s + 1;
+  const bool closing = p < end && *p == '/';
+  if (closing) ++p;
+  const char* name = p;
+  while (p < end && (isLetter(*p) || isDigit(*p))) ++p;
+  if (!inList(name, static_cast<size_t>(p - name), kAllowedTags)) return 0;
+  if (closing) {
+    while (p < end && *p == ' ') ++p;
+    return p < end && *p == '>' ? static_cast<size_t>(p + 1 - s) : 0;
+  }
+  for (;;) {
+    // After the name or an attribute: the end of the tag, or spaces and then more.
+    if (p < end && *p == '>') return static_cast<size_t>(p + 1 - s);
+    if (end - p >= 2 && p[0] == '/' && p[1] == '>') return static_cast<size_t>(p + 2 - s);
+    if (p == end || *p != ' ') return 0;
+    while (p < end && *p == ' ') ++p;
+    if (p < end && (*p == '>' || *p == '/')) continue;
+    const char* attribute = p;
+    while (p < end && isLetter(*p)) ++p;
+    const size_t attributeLength = static_cast<size_t>(p - attribute);
+    if (!inList(attribute, attributeLength, kAllowedAttributes)) return 0;
+    if (p == end || *p != '=') continue;
+    ++p;
+    const char* value;
+    const char* valueEnd;
+    if (p < end && (*p == '"' || *p == '\'')) {
+      const char quote = *p++;
+      value = p;
+      while (p < end && *p != quote && *p != '<' && *p != '>') ++p;
+      if (p == end || *p != quote) return 0;
+      valueEnd = p++;
+    } else {
+      value = p;
+      while (p < end && *p != ' ' && *p != '>' && *p != '<' && *p != '"' && *p != '\'' &&
+             *p != '`' && *p != '=') {
+        ++p;
+      }
+      valueEnd = p;
+      if (value == valueEnd) return 0;
+    }
+    if (equalsWord(attribute, attributeLength, "href") && !safeHref(value, valueEnd)) return 0;
+  }
+}
+
+// The bytes at which the copy stops to decide.
+struct SpecialBytes {
+  bool has[256] = {};
+  SpecialBytes() { has['&'] = has['<'] = has['>'] = has['"'] = true; }
+};
+const SpecialBytes kSpecial;
+
+}  // namespace
+
+void kroHtml::appendSanitized(std::string* out, const char* text, int n) {
+  const char* p = text;
+  const char* const end = text + (n > 0 ? n : 0);
+  while (p < end) {
+    const char* run = p;
+    while (p < end && !kSpecial.has[static_cast<unsigned char>(*p)]) ++p;
+    out->append(run, static_cast<size_t>(p - run));
+    if (p == end) break;
+    size_t kept = 0;
+    if (*p == '&') {
+      kept = entityLength(p, end);
+      if (kept == 0) out->append("&amp;");
+    } else if (*p == '<') {
+      kept = tagLength(p, end);
+      if (kept == 0) out->append("&lt;");
+    } else {
+      out->append(*p == '>' ? "&gt;" : "&quot;");
+    }
+    out->append(p, kept);
+    p += kept > 0 ? kept : 1;
+  }
+}
+
+void kroHtml::writeSanitized(std::ostream& out, const vqString& text) {
+  std::string sanitized;
+  appendSanitized(&sanitized, text.data(), text.length());
+  out.write(sanitized.data(), static_cast<std::streamsize>(sanitized.size()));
+}
+
+vqString kroHtml::sanitize(const vqString& text) {
+  std::string sanitized;
+  appendSanitized(&sanitized, text.data(), text.length());
+  vqString result;
+  result.append(sanitized.data(), static_cast<int>(sanitized.size()));
+  return result;
+}

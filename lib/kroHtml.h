@@ -1,6 +1,28 @@
-// kroHtml writes text that comes from source code into generated HTML, where the characters
-// & < > " must not be taken as markup: they become &amp; &lt; &gt; &quot;. Every other byte is
-// written as it is.
+// kroHtml writes text into generated HTML in one of two ways.
+//
+// Escaping is for text that comes from source code (names, printed statements): the
+// characters & < > " must not be taken as markup and become &amp; &lt; &gt; &quot;. Every
+// other byte is written as it is.
+//
+// Sanitizing is for text that comes from comments and documentation tags, where authors may
+// write a little markup on purpose (<b>, <a href=...>, &nbsp;) and just as often a bare "<"
+// (vector<int>, <a@b.c>). Allowed markup is kept as written; everything else is escaped, so
+// a comment can never put a script, a handler or a stray element into a page:
+//   - "&" stays when it begins &NAME; (a letter, then letters or digits), &#DIGITS; or
+//     &#xHEX; (x or X); any other "&" becomes &amp;.
+//   - "<" stays, together with its whole tag up to ">", when the tag is an allowed one:
+//     </NAME> (spaces allowed before ">"), or <NAME>, <NAME/>, <NAME ATTRIBUTES> or
+//     <NAME ATTRIBUTES/>, spaces allowed before the end. NAME (any case) is one of the
+//     inline and block elements of kAllowedTags in kroHtml.cxx; ATTRIBUTES are
+//     space-separated name, name=value, name="value" or name='value' (no "<" or ">" in a
+//     value) with names from kAllowedAttributes. An href value must not begin, after
+//     leading spaces and in any case, with javascript:, vbscript: or data:, and must hold
+//     no control character and no "&" before its first ":" (a browser drops the one and
+//     decodes the other before it reads the scheme). Any other "<" becomes &lt; and the text
+//     after it is read on as text.
+//   - ">" and "\"" outside a kept tag become &gt; and &quot;.
+//   - Every other byte is copied unchanged.
+// Sanitizing is idempotent: sanitized text comes through a second time unchanged.
 
 #ifndef KRO_KROHTML_H_
 #define KRO_KROHTML_H_
@@ -18,6 +40,11 @@ class kroHtml {
   // The same for the n bytes at text.
   static void appendEscaped(std::string* out, const char* text, int n);
   static vqString escape(const vqString& text);
+
+  // Appends the sanitized form of the n bytes at text to out.
+  static void appendSanitized(std::string* out, const char* text, int n);
+  static void writeSanitized(std::ostream& out, const vqString& text);
+  static vqString sanitize(const vqString& text);
 };
 
 #endif  // KRO_KROHTML_H_
