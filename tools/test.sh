@@ -25,5 +25,5 @@ echo "== fuzz targets (${KRO_FUZZ_SECONDS:-60} s each, on copies of their corpor
 cmake -S . -B build/fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DKRO_BUILD_FUZZ=ON \
   -DKRO_BUILD_TESTS=OFF >/dev/null
 cmake --build build/fuzz -j "$jobs" --target fuzz
-# All three targets at once: a minute of wall time, shared by the two cores.
-FUZZ_JOBS=3 bash fuzz/run.sh build/fuzz "${KRO_FUZZ_SECONDS:-60}"
+# All four targets at once: a minute of wall time, shared by the cores.
+FUZZ_JOBS=4 bash fuzz/run.sh build/fuzz "${KRO_FUZZ_SECONDS:-60}"
