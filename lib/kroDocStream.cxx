@@ -34,6 +34,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "kroReader.h"
 #include "kroTrace.h"
 
 namespace {
@@ -86,7 +87,6 @@ kroDocStream::kroDocStream(const vqString& filename)
       fileEnd_(0),
       readError_(false),
       fileEnded_(false),
-      regularFile_(false),
       chunkStart_(0),
       lineStartAtChunk_(0),
       linebufptr_(nullptr),
@@ -116,60 +116,67 @@ void kroDocStream::open() {
   int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd >= 0) {
     struct stat st;
-    const bool known = fstat(fd, &st) == 0;
-    regularFile_ = known && S_ISREG(st.st_mode);
-    if (known && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+    if (fstat(fd, &st) == 0 && !S_ISREG(st.st_mode)) {
+      // A directory is no source, and a FIFO, socket or device could block or never end.
+      const bool directory = S_ISDIR(st.st_mode);
       close(fd);
-      fprintf(stderr, "%s%s'\n%s: not a regular file\n", kOpenErrorPrefix, path, path);
+      if (directory) {
+        reportOpenError(path, EISDIR);
+      } else {
+        fprintf(stderr, "%s%s'\n%s: not a regular file\n", kOpenErrorPrefix, path, path);
+      }
       openFailed_ = true;
       return;
     }
-    // Only regular files and directories are left, which never block: the non-blocking
-    // flag changes nothing for them.
+    // Only regular files are left, which never block: the non-blocking flag changes nothing.
     fd_ = fd;
     fileBuffer_.reset(new char[kFileBufferSize + 1]);
     return;
   }
-  int saved = errno;
-  fprintf(stderr, "%s%s'\n", kOpenErrorPrefix, path);
-  errno = saved;
-  perror(path);
+  reportOpenError(path, errno);
   openFailed_ = true;
+}
+
+void kroDocStream::reportOpenError(const char* path, int error) {
+  fprintf(stderr, "%s%s'\n", kOpenErrorPrefix, path);
+  errno = error;
+  perror(path);
 }
 
 bool kroDocStream::fillBuffer() {
   // The end of the file, once seen, stays the end, even if the file grows meanwhile.
   if (fileEnded_) return false;
-  // Where the chunk now read lies in the file, and where the line it starts in began.
+  // Where the chunk now read lies in the file, and where the line it starts in began. They
+  // change only when a new chunk arrives: at the end the last chunk stays as it was.
+  unsigned long long chunkStart = chunkStart_;
+  unsigned long long lineStartAtChunk = lineStartAtChunk_;
   if (fileEnd_ > 0) {
     const char* newline =
         static_cast<const char*>(memrchr(fileBuffer_.get(), '\n', fileEnd_));
-    if (newline != nullptr) lineStartAtChunk_ = chunkStart_ + (newline - fileBuffer_.get()) + 1;
-    chunkStart_ += fileEnd_;
-    fileEnd_ = 0;
+    if (newline != nullptr) lineStartAtChunk = chunkStart + (newline - fileBuffer_.get()) + 1;
+    chunkStart += fileEnd_;
   }
-  for (;;) {
-    ssize_t n = read(fd_, fileBuffer_.get(), kFileBufferSize);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) readError_ = true;
-    if (n <= 0) {
-      fileEnded_ = true;
-      return false;
-    }
-    filePos_ = 0;
-    fileEnd_ = static_cast<size_t>(n);
-    fileBuffer_[fileEnd_] = '\0';  // ends the chunk as a piece
-    // A regular file reads short only at its end: no further read is needed to see it.
-    if (regularFile_ && static_cast<size_t>(n) < kFileBufferSize) fileEnded_ = true;
-    return true;
+  // Only a read that returns nothing is the end: any read, of any file, may return less than
+  // asked and still be followed by more.
+  ssize_t n = kroReader::read(fd_, fileBuffer_.get(), kFileBufferSize);
+  if (n < 0) readError_ = true;
+  if (n <= 0) {
+    fileEnded_ = true;
+    return false;
   }
+  chunkStart_ = chunkStart;
+  lineStartAtChunk_ = lineStartAtChunk;
+  filePos_ = 0;
+  fileEnd_ = static_cast<size_t>(n);
+  fileBuffer_[fileEnd_] = '\0';  // ends the chunk as a piece
+  return true;
 }
 
 bool kroDocStream::getNextLine() {
   if (fd_ < 0) return false;
   // Up to and including the next newline, at most 1022 characters; a piece cut short by the
   // end of the file is delivered, and the call after it finds the end. A read error loses
-  // the piece it interrupts (a directory gives one at once, so it reads as empty).
+  // the piece it interrupts.
   size_t length = 0;
   bool lineEnded = false;
   while (length < kPieceLength && !lineEnded) {

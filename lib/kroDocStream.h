@@ -9,8 +9,8 @@
 //
 // The stream owns its open file, which it closes at the end of input or on destruction, and
 // the copies of pushed-back tokens. A file that cannot be opened, or a path that is not a
-// regular file or a directory, is reported on standard error; the stream then behaves as an
-// empty file. Any input, binary data included, is read to its end: unclosed groups, literals
+// regular file (a directory, FIFO, socket or device), is reported on standard error; the
+// stream then behaves as an empty file. Any input, binary data included, is read to its end: unclosed groups, literals
 // and comments simply run to the end of the file.
 
 #ifndef KRO_KRODOCSTREAM_H_
@@ -61,7 +61,7 @@ class kroDocStream {
   void setMaxTokens(const int& n);
 
   // True when the file could not be opened or was refused because it is not a regular file
-  // (a FIFO, socket or device); such a stream reads as empty.
+  // (a directory, FIFO, socket or device); such a stream reads as empty.
   bool openFailed() const { return openFailed_; }
 
  private:
@@ -82,6 +82,8 @@ class kroDocStream {
   void record(const vqString& token);
   // Opens the file without blocking on FIFOs or devices; sets fd_ or reports the failure.
   void open();
+  // The open error message for path: the path and then the description of error.
+  static void reportOpenError(const char* path, int error);
   // Makes the next piece current (linebufptr_ at its first character); false at the end of
   // input, when the file is closed.
   bool nextPiece();
@@ -103,7 +105,6 @@ class kroDocStream {
   size_t fileEnd_;
   bool readError_;
   bool fileEnded_;
-  bool regularFile_;
   // Without the new-line trace, pieces are not copied to linebuf_: linebufptr_ walks the
   // chunk in fileBuffer_ itself, which ends with a NUL, so a run stops only there or at a
   // NUL of the file. The two offsets locate the line pieces that such a NUL cuts short: the

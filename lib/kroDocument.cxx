@@ -497,6 +497,11 @@ class PageText {
     kroHtml::appendEscaped(&text_, s.data(), static_cast<int>(s.size()));
     return spill();
   }
+  // Text from a comment: allowed markup stays, everything else is escaped.
+  PageText& sanitized(const vqString& s) {
+    kroHtml::appendSanitized(&text_, s.data(), s.length());
+    return spill();
+  }
 
  private:
   static const size_t kBlock = 16 * 1024;
@@ -555,15 +560,20 @@ void kroDocument::report() {
 
 void kroDocument::printHeaderHTML(std::ofstream& page) {
   PageText fout(page);
+  std::string line;
   for (int i = 0; i < root->numChildren() && isType(root->child(i), "comment"); ++i) {
     kroComment* comment = static_cast<kroComment*>(root->child(i));
     const vqString& text = comment->data;
     if (comment->style != 0) {
-      fout << "<pre>" << text << "</pre><br>\n";
-    } else if (text[text.length() - 1] == '>') {
-      fout << text << "\n";
+      fout << "<pre>";
+      fout.sanitized(text) << "</pre><br>\n";
     } else {
-      fout << text << "<br>\n";
+      // A line that ends in markup («<h1>Reader</h1>») needs no line break of its own; one
+      // that ends in an escaped «>» («vector&lt;int&gt;») does.
+      line.clear();
+      kroHtml::appendSanitized(&line, text.data(), text.length());
+      fout.write(line.data(), static_cast<int>(line.size()));
+      fout << (!line.empty() && line.back() == '>' ? "\n" : "<br>\n");
     }
   }
 }
@@ -598,10 +608,13 @@ void kroDocument::printHTML(kroObject* object, std::ofstream& page) {
       fout.escaped(printed) << ";<br>\n";
     } else if (isType(child, "comment")) {
       kroComment* comment = static_cast<kroComment*>(child);
-      if (comment->style != 0)
-        fout << "<pre>/*" << comment->data << "*/</pre><br>\n";
-      else
-        fout << "//" << comment->data << "<br>\n";
+      if (comment->style != 0) {
+        fout << "<pre>/*";
+        fout.sanitized(comment->data) << "*/</pre><br>\n";
+      } else {
+        fout << "//";
+        fout.sanitized(comment->data) << "<br>\n";
+      }
     } else if (isType(child, "function") || isType(child, "statement")) {
       printInto(child, &printed);
       fout.escaped(printed) << "<br>\n";
@@ -660,10 +673,8 @@ void kroDocument::printCommentsHTML(kroObject* object, const vqString& level, st
       setNewLevel(at, at.newLevelCount);
       kroComment* comment = static_cast<kroComment*>(child);
       writeNewLevel(at);
-      if (comment->style != 0)
-        fout << "\n<pre>" << comment->data << "</pre><br>\n";
-      else
-        fout << " " << comment->data << "<br>\n";
+      fout << (comment->style != 0 ? "\n<pre>" : " ");
+      fout.sanitized(comment->data) << (comment->style != 0 ? "</pre><br>\n" : "<br>\n");
     } else if (isType(child, "function")) {
       if (!at.blockquoted) {
         fout << "<blockquote>\n";

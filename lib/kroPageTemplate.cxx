@@ -1,6 +1,6 @@
-// open() reads the whole template into memory with one read of its size; copy() works from
-// its layout (makeLayout): the runs of lines that are copied as they stand, and the lines
-// between them that need work. A line may have any length. While a Reuse exists, the text
+// open() reads the whole template into memory (normally one read of its size, and the read
+// that finds the end); copy() works from its layout (makeLayout): the runs of lines that are
+// copied as they stand, and the lines between them that need work. A line may have any length. While a Reuse exists, the text
 // and its layouts are kept, so a project report works the class template out once.
 //
 // Page errors: errno is cleared before each write to the page (a line, a directive's output,
@@ -30,7 +30,9 @@
 #include <string>
 #include <vector>
 
+#include "kroHtml.h"
 #include "kroPageFile.h"
+#include "kroReader.h"
 
 namespace {
 
@@ -186,17 +188,15 @@ bool kroPageTemplate::readTemplate(const char* path) {
     close(fd);
     return false;
   }
+  // The size from fstat is only where the buffer starts: the text ends where a read returns
+  // nothing, and any read before that may return less than asked.
   size_t size = 0;
   text_.resize(S_ISREG(st.st_mode) && st.st_size > 0 ? static_cast<size_t>(st.st_size) + 1 : 4096);
   for (;;) {
     if (size == text_.size()) text_.resize(2 * size);
-    const size_t wanted = text_.size() - size;
-    ssize_t n = read(fd, &text_[size], wanted);
-    if (n < 0 && errno == EINTR) continue;
+    ssize_t n = kroReader::read(fd, &text_[size], text_.size() - size);
     if (n <= 0) break;  // the end of the file, or a read error: the text ends here
     size += static_cast<size_t>(n);
-    // A regular file reads short only at its end; no further read is needed to see it.
-    if (S_ISREG(st.st_mode) && static_cast<size_t>(n) < wanted) break;
   }
   text_.resize(size);
   close(fd);
@@ -436,6 +436,8 @@ void kroPageTemplate::replaceTags(vqString& data, Tags& tags) {
   thread_local std::string out;
   thread_local std::string name;
   thread_local vqString key;
+  thread_local std::map<const vqString*, vqString> sanitized;
+  sanitized.clear();
   PendingText rest(data.data(), data.length(), &pieces);
   out.clear();
   int replacements = 0;
@@ -461,7 +463,14 @@ void kroPageTemplate::replaceTags(vqString& data, Tags& tags) {
     const vqString* text = nullptr;
     if (c == -1 || hasSemicolon) {
       key = name.c_str();
-      text = &tags[key];
+      const vqString& raw = tags[key];
+      if (raw.length() > 0) {
+        // Tag texts come from comments: what goes into the page is their sanitized form,
+        // made once per tag and call, and that form is what is searched again.
+        auto found = sanitized.find(&raw);
+        if (found == sanitized.end()) found = sanitized.emplace(&raw, kroHtml::sanitize(raw)).first;
+        text = &found->second;
+      }
     }
     if (text != nullptr && text->length() > 0) {
       const int removed = n + (hasSemicolon ? 1 : 0);

@@ -125,7 +125,9 @@ class kroPageTemplate {
   static vqString quotedValue(const vqString& content);
 
   // Replaces, in place, each «&name;» whose tag text in tags is not empty by that text, and
-  // each «&&» by «&». An «&» without a later «;» takes the name to the end of the line (and
+  // each «&&» by «&». The text inserted is the tag text as kroHtml::sanitize() makes it
+  // (tag texts come from comments), so «a && b» goes in as «a &amp;&amp; b» while a
+  // placeholder inside a tag text still works. An «&» without a later «;» takes the name to the end of the line (and
   // the whole rest of the line is replaced); a lone «&» at the end stays. Looking up a name
   // creates an empty entry for it. Text inserted from a tag is searched again. Bounded as
   // described at kMaxReplacements; the time taken is linear in the length of the result.

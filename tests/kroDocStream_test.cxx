@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "kroReader.h"
+
 namespace {
 
 // What one call of next() gave: the token, or "#false" when it returned false with an empty
@@ -446,12 +448,54 @@ TEST_F(kroDocStreamTest, SpecialFilesAreRefusedWithoutBlocking) {
   }
 }
 
-TEST_F(kroDocStreamTest, DirectoryReadsAsEmptyWithoutMessage) {
+TEST_F(kroDocStreamTest, DirectoryIsAnOpenError) {
   testing::internal::CaptureStderr();
   kroDocStream stream(dir_.c_str());
-  EXPECT_EQ("", testing::internal::GetCapturedStderr());
-  EXPECT_FALSE(stream.openFailed());
+  EXPECT_EQ("ERROR: kroDocStream could not open file '" + dir_ + "'\n" + dir_ + ": " +
+                strerror(EISDIR) + "\n",
+            testing::internal::GetCapturedStderr());
+  EXPECT_TRUE(stream.openFailed());
   EXPECT_EQ((std::vector<std::string>{"#false", "#false"}), calls(stream, 2));
+}
+
+// Reads of files in /proc or on network file systems return less than asked in the middle of
+// a file. A reader that took a short read for the end would stop after the first few bytes.
+ssize_t shortRead(int fd, void* buffer, size_t size) {
+  static unsigned calls = 0;
+  size_t most = 1 + (calls++ % 7);
+  return read(fd, buffer, size < most ? size : most);
+}
+
+TEST_F(kroDocStreamTest, ShortReadsAreNotTheEndOfTheFile) {
+  const std::string nul(1, '\0');
+  std::string text;
+  for (int i = 0; i < 400; ++i) {
+    text += "int A::f" + std::to_string(i) + "(int n) { // note\n  g(n);" + nul + " lost\n}\n";
+  }
+  text += std::string(3000, 'w') + " /* unclosed";
+  std::string file = write("short.cxx", text);
+  auto read = [&](int level, kroReader::ReadFunction function) {
+    DebugLevel debug(level);
+    kroReader::ReadFunction before = kroReader::setReadFunction(function);
+    testing::internal::CaptureStdout();
+    std::vector<std::string> results;
+    {
+      kroDocStream stream(file.c_str());
+      vqString token;
+      bool found;
+      do {
+        found = stream.next(token);
+        results.push_back(callResult(found, token));
+      } while (found);
+    }
+    testing::internal::GetCapturedStdout();
+    kroReader::setReadFunction(before);
+    return results;
+  };
+  const std::vector<std::string> whole = read(0, nullptr);
+  ASSERT_GT(whole.size(), 3500u);
+  EXPECT_EQ(whole, read(0, shortRead));
+  EXPECT_EQ(whole, read(3, shortRead));
 }
 
 TEST_F(kroDocStreamTest, RegularFileOpensWithoutMessage) {

@@ -141,11 +141,24 @@ TEST_F(ClassPage, GeneratedPiecesByCase) {
       {"no function: listing holds file-level comments only", "// only\n", "print",
        "<blockquote>\n{<br>\n// only<br>\n}<br>\n</blockquote>\n"},
       {"no function: outline is empty", "// only\n", "comments", ""},
-      {"code is escaped, comments are not",
-       "void A::f() {\n// keep <b>bold</b> & co\nx = a<b;\ns = \"q\";\n}\n", "print",
+      {"code is escaped, comments are sanitized",
+       "void A::f() {\n// keep <b>bold</b> & co\nx = a<b;\ns = \"q\";\n"
+       "/* <script>x()</script> */\n}\n",
+       "print",
        "<blockquote>\n{<br>\nvoid  A::f()<br>\n<blockquote>\n{<br>\n"
-       "// keep <b>bold</b> & co<br>\nx = a&lt;b;<br>\ns = &quot;q&quot;;<br>\n"
+       "// keep <b>bold</b> &amp; co<br>\nx = a&lt;b;<br>\ns = &quot;q&quot;;<br>\n"
+       "<pre>/* &lt;script&gt;x()&lt;/script&gt; */</pre><br>\n"
        "}<br>\n</blockquote>\n}<br>\n</blockquote>\n"},
+      {"header comments are sanitized; a line ending in an escaped > gets its break",
+       "// returns vector<int>\n// author: A <a@b.c>\n// <a href=\"x.html\">x</a>\n"
+       "/* a <min> */\n",
+       "header",
+       " returns vector&lt;int&gt;<br>\n author: A &lt;a@b.c&gt;<br>\n"
+       " <a href=\"x.html\">x</a>\n<pre> a &lt;min&gt; </pre><br>\n"},
+      {"outline comments are sanitized", "void A::f() {\n// a <min> & <i>b</i>\n}\n",
+       "comments",
+       "<blockquote>\n<p>method <b>f</b></p>\n<blockquote>\n1  a &lt;min&gt; &amp; <i>b</i><br>\n"
+       "</blockquote>\n</blockquote>\n"},
       {"function name is escaped in the outline", "int A::operator<() {}\n", "comments",
        "<blockquote>\n<p>method <b>operator&lt;</b></p>\n</blockquote>\n"},
   };

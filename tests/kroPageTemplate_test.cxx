@@ -16,9 +16,16 @@
 #include <string>
 #include <vector>
 
+#include "kroReader.h"
+
 namespace {
 
 typedef std::map<vqString, vqString> Tags;
+
+// A read that returns at most a few bytes.
+ssize_t shortRead(int fd, void* buffer, size_t size) {
+  return read(fd, buffer, size < 3 ? size : 3);
+}
 
 std::string replaced(const std::string& line, Tags& tags) {
   vqString data(line.c_str());
@@ -75,8 +82,9 @@ TEST(kroPageTemplate, ReplaceTagsSearchesInsertedText) {
   tags["owner"] = "by &author;";
   tags["both"] = "x &owner; and &owner;";
   tags["lead"] = "&author; wrote";
-  EXPECT_EQ("by A & B", replaced("by &author;", tags));
-  EXPECT_EQ("x by A & B and by A & B", replaced("&both;", tags));
+  // Inserted text is sanitized before it is searched again: its "&&" is no escape.
+  EXPECT_EQ("by A &amp;&amp; B", replaced("by &author;", tags));
+  EXPECT_EQ("x by A &amp;&amp; B and by A &amp;&amp; B", replaced("&both;", tags));
   // The search resumes one character after the start of the inserted text, so a placeholder
   // at its very start is not looked at again (this is also why «&author;» as the text of
   // author is harmless).
@@ -307,15 +315,23 @@ TEST_F(kroPageTemplateCopy, EveryReadYieldsALine) {
       {"100000 characters", "x\n" + line100k, "x\n" + line100k + "\n"},
       {"a NUL byte ends its line's text", std::string("ab\0cd\nef\n", 9), "ab\nef\n\n"},
   };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.name);
-    writeFile("t.tpl", row.tpl);
-    writeFile("page.html", "stale page text that is longer than most of the new pages\n");
-    kroPageTemplate tpl("t.tpl", installDir_.c_str());
-    ASSERT_TRUE(tpl.open());
-    EXPECT_TRUE(plainCopy(&tpl));
-    EXPECT_FALSE(tpl.found());  // the copy closed the template
-    EXPECT_EQ(row.page, readFile("page.html"));
+  // Reads that return less than asked, as in /proc or on network file systems, are no end:
+  // the whole template is read all the same.
+  for (kroReader::ReadFunction function : {kroReader::ReadFunction(nullptr), &shortRead}) {
+    SCOPED_TRACE(function == nullptr ? "whole reads" : "short reads");
+    for (const Row& row : rows) {
+      SCOPED_TRACE(row.name);
+      writeFile("t.tpl", row.tpl);
+      writeFile("page.html", "stale page text that is longer than most of the new pages\n");
+      kroPageTemplate tpl("t.tpl", installDir_.c_str());
+      kroReader::ReadFunction before = kroReader::setReadFunction(function);
+      const bool opened = tpl.open();
+      kroReader::setReadFunction(before);
+      ASSERT_TRUE(opened);
+      EXPECT_TRUE(plainCopy(&tpl));
+      EXPECT_FALSE(tpl.found());  // the copy closed the template
+      EXPECT_EQ(row.page, readFile("page.html"));
+    }
   }
 }
 
@@ -325,13 +341,16 @@ TEST_F(kroPageTemplateCopy, DirectiveOutputFollowsItsLine) {
             "<meta name=\"kroDocument\" content=\"print\">\n"
             "by &author; && co\n"
             "Title <meta name=\"kroDocument\" content=\"print\">\n"
-            "&meta;\n"
+            "<meta name=\"kroDocument\" content=\"&meta;\">\n"
+            "&markup;\n"
             "  <META NAME=\"KROSCRIPTOR\" CONTENT=\"Tools\">\n"
             "</html>");
   Tags tags;
   tags["filename"] = "a";
   tags["author"] = "Ann";
-  tags["meta"] = "<meta name=\"kroDocument\" content=\"comments\">";
+  tags["meta"] = "comments";
+  // A tag text is sanitized: it cannot bring a directive (or any other element) of its own.
+  tags["markup"] = "<meta name=\"kroDocument\" content=\"print\"><b>b</b>";
   std::vector<std::string> seen;
   auto generate = [&](const vqString& content, std::ofstream& page) {
     seen.push_back(content.c_str());
@@ -351,6 +370,7 @@ TEST_F(kroPageTemplateCopy, DirectiveOutputFollowsItsLine) {
         "Title <meta name=\"kroDocument\" content=\"print\">\n"
         "<meta name=\"kroDocument\" content=\"comments\">\n"
         "[comments]\n"
+        "&lt;meta name=&quot;kroDocument&quot; content=&quot;print&quot;&gt;<b>b</b>\n"
         "  <META NAME=\"KROSCRIPTOR\" CONTENT=\"Tools\">\n"
         "</html>\n",
         readFile("a.html"));
@@ -367,7 +387,8 @@ TEST_F(kroPageTemplateCopy, DirectiveOutputFollowsItsLine) {
         "<meta name=\"kroDocument\" content=\"print\">\n"
         "by &author; && co\n"
         "Title <meta name=\"kroDocument\" content=\"print\">\n"
-        "&meta;\n"
+        "<meta name=\"kroDocument\" content=\"&meta;\">\n"
+        "&markup;\n"
         "  <META NAME=\"KROSCRIPTOR\" CONTENT=\"Tools\">\n"
         "[Tools]\n"
         "</html>\n",

@@ -159,20 +159,26 @@ TEST_F(VqdebugTest, UsageWithoutArguments) {
 TEST_F(VqdebugTest, UnreadableSourceFails) {
   writeFile(dir_ + "/vqClass.template", "&filename;");
   ASSERT_EQ(0, mkfifo((dir_ + "/pipe.cxx").c_str(), 0644));
+  ASSERT_EQ(0, mkdir((dir_ + "/src").c_str(), 0755));
   struct Case {
     const char* path;
     const char* page;
+    const char* error;  // what follows the path on the second line
   } cases[] = {
-      {"missing.cxx", "missing.html"},
-      {"pipe.cxx", "pipe.html"},  // a FIFO is not read, so the run cannot block on it
-      {"/dev/null", "null.html"},
+      {"missing.cxx", "missing.html", "No such file or directory"},
+      {"pipe.cxx", "pipe.html", "not a regular file"},  // not read, so the run cannot block
+      {"/dev/null", "null.html", "not a regular file"},
+      {"src", "src.html", "Is a directory"},  // no empty source, no success
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
     Result r = run({c.path});
+    const std::string path = c.path[0] == '/' ? c.path : std::string("./") + c.path;
     EXPECT_EQ(1, r.status);
     EXPECT_EQ("", r.out);
-    EXPECT_NE(std::string::npos, r.err.find("ERROR: kroDocStream could not open file '"));
+    EXPECT_EQ("ERROR: kroDocStream could not open file '" + path + "'\n" + path + ": " +
+                  c.error + "\n",
+              r.err);
     EXPECT_TRUE(exists(dir_ + "/" + c.page));
   }
 }

@@ -69,7 +69,7 @@ void writeCommentCell(std::ofstream& fout, const char* open, const vqString* com
   fout << open;
   if (comment != nullptr) {
     fout << "<em>";
-    writeText(fout, *comment);
+    kroHtml::writeSanitized(fout, *comment);
     fout << "</em>";
   }
   fout << "</td></tr>\n";

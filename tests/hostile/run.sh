@@ -166,7 +166,9 @@ if want kroscribe; then
 
   setup entry-directory
   mkdir "$dir/src/dir.cxx"
-  cmd=("${kro[@]}"); check entry-directory 0 "" "${project_pages[@]}" dir.html
+  cmd=("${kro[@]}")
+  check entry-directory 1 "ERROR: kroDocStream could not open file 'src/dir.cxx'
+src/dir.cxx: Is a directory" "${project_pages[@]}" dir.html
 
   setup dangling-link
   ln -s "$dir/nowhere.cxx" "$dir/src/gone.cxx"
