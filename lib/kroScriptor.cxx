@@ -2,6 +2,9 @@
 // category and has each listed document write its class page), the class pages of documents
 // without a category, the revision order, and the revisions page.
 //
+// The warnings go to standard error after standard output has been flushed, so that they
+// stand in their place among the trace lines when both streams reach one terminal or file.
+//
 // Revision order: a document goes in front of the first document already placed whose date is
 // earlier than its own; a document whose revision tag is shorter than a date is appended. Only
 // documents that are a new minimum of all dates before them (the "records") can be that first
@@ -20,6 +23,7 @@
 #include <functional>
 #include <list>
 #include <map>
+#include <set>
 #include <string>
 
 #include "kroHtml.h"
@@ -44,6 +48,25 @@ vqString pageNameFor(const vqString& templateName) {
   page.assign(templateName, 0, dot == vqString::npos ? vqString::npos : dot);
   page.append(".html");
   return page;
+}
+
+// Writes text whole to standard error, after whatever standard output holds.
+void warn(const std::string& text) {
+  fflush(stdout);
+  fwrite(text.data(), 1, text.size(), stderr);
+}
+
+// "WARNING: kroScriptor: '<path>' writes the same page as <other>: <name>.html"; other is an
+// earlier source's path in single quotes or the description of a project page.
+void warnSamePage(const vqString& path, const std::string& other, const vqString& name) {
+  std::string text("WARNING: kroScriptor: '");
+  text.append(path.data(), static_cast<size_t>(path.length()));
+  text += "' writes the same page as ";
+  text += other;
+  text += ": ";
+  text.append(name.data(), static_cast<size_t>(name.length()));
+  text += ".html\n";
+  warn(text);
 }
 
 const char kIndexNotFound[] = "kroScriptor: index template not found";
@@ -99,6 +122,7 @@ void kroScriptor::analyze(const vqString& directory) {
     path.append(entry->d_name);
     if (debug >= 1) kroTrace::line("analyzing: ", path);
     document->analyze(path);
+    checkPageName(document, path);
     documents.push_back(document);
   }
   closedir(dir);
@@ -116,6 +140,38 @@ void kroScriptor::analyze(const vqString& directory) {
   std::stable_sort(mid, named.end(), byName);
   std::inplace_merge(named.begin(), mid, named.end(), byName);
   for (size_t i = 0; i < named.size(); ++i) documents[i] = named[i].second;
+}
+
+void kroScriptor::checkPageName(kroDocument* document, const vqString& path) {
+  const vqString& name = document->getTag(kFilename);
+  std::string page(name.data(), static_cast<size_t>(name.length()));
+  page += ".html";
+  auto first = pageSources_.try_emplace(page, path);
+  if (!first.second) {
+    const vqString& earlier = first.first->second;
+    warnSamePage(path, "'" + std::string(earlier.data(), earlier.length()) + "'", name);
+  }
+  // The project pages are named after the templates as they are set now; the names are
+  // compared exactly, like the file names they become.
+  if (page == pageNameFor(indexFile).c_str()) {
+    warnSamePage(path, "the index page", name);
+  } else if (page == pageNameFor(revisionsFile).c_str()) {
+    warnSamePage(path, "the revisions page", name);
+  }
+}
+
+std::vector<kroScriptor::Category> kroScriptor::unlistedCategories(
+    const std::set<vqString>& named) {
+  std::vector<Category> categories;
+  std::map<vqString, size_t> slots;  // vqString keys fold case
+  for (kroDocument* document : documents) {
+    const vqString& category = document->getTag("category");
+    if (category == "none" || named.count(category) != 0) continue;
+    auto slot = slots.try_emplace(category, categories.size());
+    if (slot.second) categories.push_back(Category{&category, {}});
+    categories[slot.first->second].documents.push_back(document);
+  }
+  return categories;
 }
 
 std::vector<kroDocument*> kroScriptor::revisionOrder() {
@@ -185,10 +241,12 @@ void kroScriptor::report() {
     return;
   }
   const vqString indexPage = pageNameFor(indexFile);
+  std::set<vqString> named;  // the directive values, ignoring case
   bool written = index.copy(
       indexPage, "kroScriptor", kMetaName, nullptr,
-      [this, &noteReport](const vqString& content, std::ofstream& page) {
+      [this, &noteReport, &named](const vqString& content, std::ofstream& page) {
         vqString category = kroPageTemplate::quotedValue(content);
+        named.insert(category);
         for (size_t i = 0; i < documents.size(); ++i) {
           kroDocument* document = documents[i];
           if (document->getTag("category") != category) continue;
@@ -199,6 +257,18 @@ void kroScriptor::report() {
         }
       });
   if (!written) failed_ = true;
+  for (const Category& category : unlistedCategories(named)) {
+    std::string text("WARNING: kroScriptor: no index directive lists category '");
+    text.append(category.name->data(), static_cast<size_t>(category.name->length()));
+    text += "'; no page for ";
+    for (size_t i = 0; i < category.documents.size(); ++i) {
+      if (i > 0) text += ", ";
+      const vqString& filename = category.documents[i]->getTag(kFilename);
+      text.append(filename.data(), static_cast<size_t>(filename.length()));
+    }
+    text += '\n';
+    warn(text);
+  }
   struct stat st;
   if (stat(indexPage.c_str(), &st) == 0) {
     writers[{static_cast<unsigned long long>(st.st_dev),

@@ -4,12 +4,20 @@
 // were analyzed). report() then writes the index page, the class pages and the revisions page
 // into the working directory.
 //
+// Two things that lose a page are warned about on standard error and change nothing else:
+// sources whose "filename" tags are equal, or equal to the name of a project page, share one
+// page file (analyze() names them as it meets them), and a category that no directive of the
+// index template lists gets neither a row nor a page (report() names its files).
+//
 // The driver owns its documents. Derived drivers choose other template names and override
 // createDocument() to make their own kind of document.
 
 #ifndef KRO_KROSCRIPTOR_H_
 #define KRO_KROSCRIPTOR_H_
 
+#include <set>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "kroDocument.h"
@@ -32,9 +40,13 @@ class kroScriptor {
   void setRevisions(const vqString& file);
 
   // Analyzes every "*.cxx" entry of directory (not its subdirectories). A directory that
-  // cannot be opened is reported on standard error and skipped.
+  // cannot be opened is reported on standard error and skipped. A source whose page name
+  // equals that of a source analyzed before it in this run, or the index or revisions page
+  // name (compared exactly, as file names are), is warned about on standard error.
   void analyze(const vqString& directory);
-  // Writes the index page, the class pages and the revisions page.
+  // Writes the index page, the class pages and the revisions page. Each category that no
+  // index directive lists (other than "none") is warned about on standard error once the
+  // index page is written.
   void report();
 
   // True when anything failed on the way: a directory, a source file or a template that could
@@ -50,10 +62,24 @@ class kroScriptor {
   bool failed_;
 
  private:
+  // The documents of one category, in list order; name is the first one's "category" tag.
+  struct Category {
+    const vqString* name;
+    std::vector<kroDocument*> documents;
+  };
+  // The categories other than "none" that named does not hold (both ignoring case), in the
+  // order of their first documents.
+  std::vector<Category> unlistedCategories(const std::set<vqString>& named);
+  // Warns when document's page is already the page of an earlier source or a project page.
+  void checkPageName(kroDocument* document, const vqString& path);
+
   // The documents in revision order, newest first.
   std::vector<kroDocument*> revisionOrder();
   // Writes the two row lines of a document on a project page; second is the second cell.
   static void writeRow(std::ostream& page, kroDocument* document, const vqString& second);
+
+  // The path of the first source analyzed for each page name, the name compared exactly.
+  std::unordered_map<std::string, vqString> pageSources_;
 };
 
 #endif  // KRO_KROSCRIPTOR_H_
