@@ -180,12 +180,10 @@ done < <(grep '^filter kro/kroIndex.html ' "$out/report-light.txt")
 grep -q '^filter kro/kroIndex.html ' "$out/report-light.txt" || fail "the index page has no filter box"
 
 # Links of the live documents: local targets must exist; following them from the index must
-# reach every class page. The message page's links to the node project's index and revisions
-# pages, which vqdebug alone does not write, are not followed.
+# reach every class page. The message page may link only to pages that vqdebug writes.
 declare -A links
 while read -r _ page href; do
   case $href in http:* | https:* | mailto:*) continue ;; esac
-  case $page in vq/*) continue ;; esac
   target=$(dirname "$page")/${href%%#*}
   [ -f "$out/$target" ] || fail "$page links to the missing page $href"
   links[$page]+=" $target"
