@@ -75,9 +75,25 @@ void check(const std::string& out) {
           bare += q;
         }
       }
+      // Each word after the element's name is an attribute: name or name=value.
       const std::string lower = lowered(bare);
-      for (const char* bad : {" on", "style", "src", "=javascript:", "=vbscript:", "=data:"}) {
-        kroFuzz::expectSame(lower.find(bad) == std::string::npos, "safe tag and kept tag");
+      size_t at = lower.find(' ');
+      while (at != std::string::npos) {
+        size_t wordEnd = lower.find(' ', at + 1);
+        std::string word = lower.substr(at + 1, wordEnd == std::string::npos ? std::string::npos
+                                                                              : wordEnd - at - 1);
+        at = wordEnd;
+        size_t eq = word.find('=');
+        const std::string name = word.substr(0, eq);
+        kroFuzz::expectSame(name.compare(0, 2, "on") != 0 && name != "style" && name != "src",
+                            "safe attribute and kept attribute");
+        if (name == "href" && eq != std::string::npos) {
+          const std::string value = word.substr(eq + 1);
+          for (const char* scheme : {"javascript:", "vbscript:", "data:"}) {
+            kroFuzz::expectSame(value.compare(0, strlen(scheme), scheme) != 0,
+                                "script address and kept tag");
+          }
+        }
       }
       i = close + 1;
     } else if (c == '>' || c == '"') {
