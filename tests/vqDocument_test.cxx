@@ -465,6 +465,12 @@ TEST_F(VqDocumentTest, WritesMessagesSection) {
                    "else if (msg == \"level\") { }"),
        heading("Messages") + row("setOn", "[bool]", " turns it on") +
            row("level", "float", " from the handler") + kEnd},
+      {"comment cells are sanitized",
+       constructor("// <b>on</b> or off, see <a@b.c>\naddNetMessage(\"setOn\", 0, VQ_NET_BOOL);") +
+           handler("if (msg == \"setOn\") { }\n// a && b <script>x()</script>\n"
+                   "else if (msg == \"level\") { }"),
+       heading("Messages") + row("setOn", "[bool]", " <b>on</b> or off, see &lt;a@b.c&gt;") +
+           row("level", "", " a &amp;&amp; b &lt;script&gt;x()&lt;/script&gt;") + kEnd},
       {"one row per tested name",
        handler("// either\nif (msg == \"a\" || msg == \"b\") { n = msg.intArg(); }"),
        heading("Messages") + row("a", "integer", " either") + row("b", "integer", " either") +
