@@ -318,6 +318,32 @@ bool kroPageTemplate::copy(const vqString& pageName, const char* writerName,
   return ok;
 }
 
+std::vector<vqString> kroPageTemplate::directiveContents(const char* metaName) const {
+  std::vector<vqString> contents;
+  if (!open_) return contents;
+  const std::string& text = kept_ ? kept_->text : text_;
+  const vqString quoted = quotedMeta(metaName);
+  vqString line;
+  vqString content;
+  // Lines as copy() sees them: each "\n" ends one, and a NUL byte ends the text of its line.
+  size_t pos = 0;
+  for (;;) {
+    const char* start = text.data() + pos;
+    const char* lineBreak = static_cast<const char*>(memchr(start, '\n', text.size() - pos));
+    const size_t length =
+        strnlen(start, lineBreak != nullptr ? static_cast<size_t>(lineBreak - start)
+                                            : text.size() - pos);
+    if (holdsMeta(start, length)) {
+      line.clear();
+      line.append(start, static_cast<int>(length));
+      if (checkDirective(line, quoted, &content)) contents.push_back(content);
+    }
+    if (lineBreak == nullptr) break;
+    pos = static_cast<size_t>(lineBreak - text.data()) + 1;
+  }
+  return contents;
+}
+
 bool kroPageTemplate::directiveContent(const vqString& line, const char* metaName,
                                        vqString* content) {
   if (!line.contains("<meta ")) return false;

@@ -30,6 +30,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "vqString.h"
 
@@ -90,6 +91,10 @@ class kroPageTemplate {
   bool open();
   // True between a successful open() and the end of the following copy().
   bool found() const { return open_; }
+  // The content words of the directives of metaName (quoted as for copy()) in the open
+  // template, in line order, as the lines stand before any substitution: a writer that must
+  // know all its directives before the copy reaches them. Empty when no template is open.
+  std::vector<vqString> directiveContents(const char* metaName) const;
   // The path that open() opened: the name itself or the install-directory path.
   const vqString& path() const { return path_; }
 

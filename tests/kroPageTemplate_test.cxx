@@ -531,4 +531,23 @@ TEST_F(kroPageTemplateCopy, PageErrorsAreReported) {
   }
 }
 
+TEST_F(kroPageTemplateCopy, DirectiveContentsListsTheWritersDirectivesInOrder) {
+  writeFile("t.tpl",
+            "<meta name=\"kroScriptor\" content=\"Tools\">\n"
+            "<meta name=\"kroDocument\" content=\"print\">\n"
+            "  <META NAME=\"KROSCRIPTOR\" CONTENT=\"*\">\n"
+            "Title <meta name=\"kroScriptor\" content=\"late\">\n"
+            "<meta name=\"kroScriptor\" content=\"none\">");
+  kroPageTemplate tpl("t.tpl", installDir_.c_str());
+  EXPECT_TRUE(tpl.directiveContents("kroScriptor").empty());  // nothing open yet
+  ASSERT_TRUE(tpl.open());
+  std::vector<std::string> contents;
+  for (const vqString& content : tpl.directiveContents("kroScriptor")) {
+    contents.push_back(content.c_str());
+  }
+  EXPECT_EQ((std::vector<std::string>{"content=\"Tools\">", "CONTENT=\"*\">",
+                                      "content=\"none\">"}),
+            contents);
+}
+
 }  // namespace
