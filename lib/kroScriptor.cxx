@@ -1,6 +1,7 @@
 // The report runs in four phases: the index page (each directive lists the documents of one
-// category and has each listed document write its class page), the class pages of documents
-// without a category, the revision order, and the revisions page.
+// category and has each listed document write its class page; a "*" directive does so for
+// every category that no other directive names, each under a heading row), the class pages
+// of documents without a category, the revision order, and the revisions page.
 //
 // The warnings go to standard error after standard output has been flushed, so that they
 // stand in their place among the trace lines when both streams reach one terminal or file.
@@ -14,10 +15,12 @@
 #include "kroScriptor.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <stdio.h>
 #include <string.h>
 #include <sys/stat.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <functional>
@@ -28,6 +31,7 @@
 
 #include "kroHtml.h"
 #include "kroPageTemplate.h"
+#include "kroReader.h"
 #include "kroTrace.h"
 
 namespace {
@@ -69,10 +73,67 @@ void warnSamePage(const vqString& path, const std::string& other, const vqString
   warn(text);
 }
 
+// "WARNING: kroScriptor: no index directive lists category '<category>'; no page for
+// <filename>, <filename>..."
+void warnUnlisted(const vqString& category, const std::vector<kroDocument*>& documents) {
+  std::string text("WARNING: kroScriptor: no index directive lists category '");
+  text.append(category.data(), static_cast<size_t>(category.length()));
+  text += "'; no page for ";
+  for (size_t i = 0; i < documents.size(); ++i) {
+    if (i > 0) text += ", ";
+    const vqString& filename = documents[i]->getTag("filename");
+    text.append(filename.data(), static_cast<size_t>(filename.length()));
+  }
+  text += '\n';
+  warn(text);
+}
+
 const char kIndexNotFound[] = "kroScriptor: index template not found";
 const char kRevisionsNotFound[] = "kroScriptor: revisions template not found";
 const char kMetaName[] = "\"kroScriptor\"";
 const vqString kFilename("filename");
+// The index directive value that lists every category no other directive names, each after
+// a heading row.
+const char kCatchAll[] = "*";
+const char kHeadingStart[] = "<tr><th align=\"left\" colspan=\"2\">";
+const char kHeadingEnd[] = "</th></tr>\n";
+
+// Adds to *values the value of every directive of the project template at path, except "*".
+// Only a regular file is read (without waiting on it): the template has been read once
+// already, and a pipe or device would not give the same text again. Lines are split as the
+// template copy splits them: at each "\n", a NUL byte ending the text of its line.
+void readDirectiveValues(const vqString& path, std::set<vqString>* values) {
+  int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return;
+  struct stat st;
+  std::string text;
+  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    char buffer[64 * 1024];
+    ssize_t n;
+    while ((n = kroReader::read(fd, buffer, sizeof buffer)) > 0) {
+      text.append(buffer, static_cast<size_t>(n));
+    }
+  }
+  close(fd);
+  vqString line;
+  vqString content;
+  size_t pos = 0;
+  while (pos <= text.size()) {
+    size_t lineBreak = text.find('\n', pos);
+    if (lineBreak == std::string::npos) lineBreak = text.size();
+    const char* start = text.data() + pos;
+    const size_t length = strnlen(start, lineBreak - pos);
+    if (memchr(start, '<', length) != nullptr) {
+      line.clear();
+      line.append(start, static_cast<int>(length));
+      if (kroPageTemplate::directiveContent(line, kMetaName, &content)) {
+        vqString value = kroPageTemplate::quotedValue(content);
+        if (value != kCatchAll) values->insert(value);
+      }
+    }
+    pos = lineBreak + 1;
+  }
+}
 
 }  // namespace
 
@@ -241,33 +302,44 @@ void kroScriptor::report() {
     return;
   }
   const vqString indexPage = pageNameFor(indexFile);
-  std::set<vqString> named;  // the directive values, ignoring case
+  // The categories the directives name other than "*", ignoring case. A "*" directive needs
+  // those after it too, so the template is read ahead for them; the copy adds each value it
+  // meets as well, which is all that is known of a template that cannot be read twice.
+  std::set<vqString> named;
+  readDirectiveValues(index.path(), &named);
+  bool catchAll = false;
+  auto list = [this, &noteReport](kroDocument* document, std::ofstream& page) {
+    writeRow(page, document, document->getTag("description"));
+    if (debug >= 1) kroTrace::line("reporting: ", document->getTag("filename"));
+    document->report();
+    noteReport(document);
+  };
   bool written = index.copy(
       indexPage, "kroScriptor", kMetaName, nullptr,
-      [this, &noteReport, &named](const vqString& content, std::ofstream& page) {
+      [this, &list, &named, &catchAll](const vqString& content, std::ofstream& page) {
         vqString category = kroPageTemplate::quotedValue(content);
+        if (category == kCatchAll) {
+          catchAll = true;
+          for (const Category& unlisted : unlistedCategories(named)) {
+            page << kHeadingStart;
+            kroHtml::writeSanitized(page, *unlisted.name);
+            page << kHeadingEnd;
+            for (kroDocument* document : unlisted.documents) list(document, page);
+          }
+          return;
+        }
         named.insert(category);
         for (size_t i = 0; i < documents.size(); ++i) {
           kroDocument* document = documents[i];
-          if (document->getTag("category") != category) continue;
-          writeRow(page, document, document->getTag("description"));
-          if (debug >= 1) kroTrace::line("reporting: ", document->getTag("filename"));
-          document->report();
-          noteReport(document);
+          if (document->getTag("category") == category) list(document, page);
         }
       });
   if (!written) failed_ = true;
-  for (const Category& category : unlistedCategories(named)) {
-    std::string text("WARNING: kroScriptor: no index directive lists category '");
-    text.append(category.name->data(), static_cast<size_t>(category.name->length()));
-    text += "'; no page for ";
-    for (size_t i = 0; i < category.documents.size(); ++i) {
-      if (i > 0) text += ", ";
-      const vqString& filename = category.documents[i]->getTag(kFilename);
-      text.append(filename.data(), static_cast<size_t>(filename.length()));
+  // With "*" every category is listed somewhere.
+  if (!catchAll) {
+    for (const Category& category : unlistedCategories(named)) {
+      warnUnlisted(*category.name, category.documents);
     }
-    text += '\n';
-    warn(text);
   }
   struct stat st;
   if (stat(indexPage.c_str(), &st) == 0) {

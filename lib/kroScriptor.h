@@ -44,9 +44,11 @@ class kroScriptor {
   // equals that of a source analyzed before it in this run, or the index or revisions page
   // name (compared exactly, as file names are), is warned about on standard error.
   void analyze(const vqString& directory);
-  // Writes the index page, the class pages and the revisions page. Each category that no
-  // index directive lists (other than "none") is warned about on standard error once the
-  // index page is written.
+  // Writes the index page, the class pages and the revisions page. An index directive whose
+  // value is "*" lists the categories that no other directive of the index template names
+  // (ignoring case; "none" excepted), each under a heading row, in the order of their first
+  // documents. Without one, each category that no directive lists (other than "none") is
+  // warned about on standard error once the index page is written.
   void report();
 
   // True when anything failed on the way: a directory, a source file or a template that could

@@ -7,7 +7,8 @@
 #     text, and it follows both the light and the dark colour scheme;
 #   - the links of the live index page, followed page to page, reach every class page, and
 #     no link points to a missing page or anchor;
-#   - the index's filter box shows exactly the rows that hold the typed words;
+#   - the index's filter box shows exactly the rows that hold the typed words, and a category's
+#     heading row exactly when one of its rows is shown;
 #   - screenshots of the index, one class page and the message page are kept.
 #
 #   pages_test.sh <source dir> <build dir> <output dir>
@@ -108,7 +109,27 @@ window.addEventListener("load", function () {
       ["scene", "cache resource", "no-such-file-anywhere"].forEach(function (query) {
         box.value = query;
         box.dispatchEvent(new win.Event("input"));
-        var rows = Array.prototype.slice.call(doc.querySelectorAll("tbody tr"));
+        // File rows; a row holding a th heads the file rows after it in its table body.
+        var rows = [];
+        var headings = [];
+        doc.querySelectorAll("tbody").forEach(function (body) {
+          var heading = null;
+          Array.prototype.forEach.call(body.rows, function (row) {
+            if (row.querySelector("th")) {
+              heading = { row: row, shown: false };
+              headings.push(heading);
+            } else {
+              rows.push(row);
+              if (heading ? visible(row) : false) heading.shown = true;
+            }
+          });
+        });
+        headings.forEach(function (heading) {
+          if (visible(heading.row) !== heading.shown) {
+            out.push("heading " + src + " " + query.replace(/ /g, "_") + " " + heading.row.textContent.replace(/ /g, "_") +
+                     " shown=" + visible(heading.row));
+          }
+        });
         var words = query.split(" ");
         var wanted = rows.filter(function (row) {
           var t = row.textContent.toLowerCase();
@@ -161,6 +182,7 @@ while read -r kind page rest; do
     unreadable | notitle) fail "$page: $kind" ;;
     placeholder) fail "$page shows the placeholder $rest" ;;
     badanchor) fail "$page links to the missing anchor $rest" ;;
+    heading) fail "$page: heading row shown or hidden against its rows (query, heading, shown): $rest" ;;
   esac
 done <"$out/report-light.txt"
 
