@@ -15,12 +15,10 @@
 #include "kroScriptor.h"
 
 #include <dirent.h>
-#include <fcntl.h>
 #include <stdio.h>
 #include <string.h>
 #include <sys/stat.h>
 #include <time.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <functional>
@@ -31,7 +29,6 @@
 
 #include "kroHtml.h"
 #include "kroPageTemplate.h"
-#include "kroReader.h"
 #include "kroTrace.h"
 
 namespace {
@@ -97,43 +94,6 @@ const vqString kFilename("filename");
 const char kCatchAll[] = "*";
 const char kHeadingStart[] = "<tr><th align=\"left\" colspan=\"2\">";
 const char kHeadingEnd[] = "</th></tr>\n";
-
-// Adds to *values the value of every directive of the project template at path, except "*".
-// Only a regular file is read (without waiting on it): the template has been read once
-// already, and a pipe or device would not give the same text again. Lines are split as the
-// template copy splits them: at each "\n", a NUL byte ending the text of its line.
-void readDirectiveValues(const vqString& path, std::set<vqString>* values) {
-  int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return;
-  struct stat st;
-  std::string text;
-  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-    char buffer[64 * 1024];
-    ssize_t n;
-    while ((n = kroReader::read(fd, buffer, sizeof buffer)) > 0) {
-      text.append(buffer, static_cast<size_t>(n));
-    }
-  }
-  close(fd);
-  vqString line;
-  vqString content;
-  size_t pos = 0;
-  while (pos <= text.size()) {
-    size_t lineBreak = text.find('\n', pos);
-    if (lineBreak == std::string::npos) lineBreak = text.size();
-    const char* start = text.data() + pos;
-    const size_t length = strnlen(start, lineBreak - pos);
-    if (memchr(start, '<', length) != nullptr) {
-      line.clear();
-      line.append(start, static_cast<int>(length));
-      if (kroPageTemplate::directiveContent(line, kMetaName, &content)) {
-        vqString value = kroPageTemplate::quotedValue(content);
-        if (value != kCatchAll) values->insert(value);
-      }
-    }
-    pos = lineBreak + 1;
-  }
-}
 
 }  // namespace
 
@@ -302,11 +262,13 @@ void kroScriptor::report() {
     return;
   }
   const vqString indexPage = pageNameFor(indexFile);
-  // The categories the directives name other than "*", ignoring case. A "*" directive needs
-  // those after it too, so the template is read ahead for them; the copy adds each value it
-  // meets as well, which is all that is known of a template that cannot be read twice.
+  // The categories the directives name other than "*", ignoring case, taken before the copy:
+  // a "*" directive leaves out those of the directives after it too.
   std::set<vqString> named;
-  readDirectiveValues(index.path(), &named);
+  for (const vqString& content : index.directiveContents(kMetaName)) {
+    vqString value = kroPageTemplate::quotedValue(content);
+    if (value != kCatchAll) named.insert(value);
+  }
   bool catchAll = false;
   auto list = [this, &noteReport](kroDocument* document, std::ofstream& page) {
     writeRow(page, document, document->getTag("description"));
@@ -328,7 +290,6 @@ void kroScriptor::report() {
           }
           return;
         }
-        named.insert(category);
         for (size_t i = 0; i < documents.size(); ++i) {
           kroDocument* document = documents[i];
           if (document->getTag("category") == category) list(document, page);
