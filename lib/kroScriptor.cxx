@@ -231,7 +231,9 @@ void kroScriptor::writeRow(std::ostream& page, kroDocument* document, const vqSt
   kroHtml::writeEscaped(page, filename);
   page << ".html\"><b>";
   kroHtml::writeEscaped(page, filename);
-  page << "</b></td>\n<td align=\"left\" width=\"70%\">" << second << "</td>\n";
+  page << "</b></td>\n<td align=\"left\" width=\"70%\">";
+  kroHtml::writeSanitized(page, second);
+  page << "</td>\n";
 }
 
 void kroScriptor::report() {

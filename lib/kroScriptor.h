@@ -77,7 +77,8 @@ class kroScriptor {
 
   // The documents in revision order, newest first.
   std::vector<kroDocument*> revisionOrder();
-  // Writes the two row lines of a document on a project page; second is the second cell.
+  // Writes the two row lines of a document on a project page: the file name (escaped) with
+  // its link, and second, text from the document's tags, sanitized as comment text is.
   static void writeRow(std::ostream& page, kroDocument* document, const vqString& second);
 
   // The path of the first source analyzed for each page name, the name compared exactly.
