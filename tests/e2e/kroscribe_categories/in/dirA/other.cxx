@@ -1,2 +1,2 @@
-// A category no directive names: neither a row nor a page.
+// A category no directive names: neither a row nor a page, and a warning that names it.
 // category: Other
