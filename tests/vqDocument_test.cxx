@@ -12,9 +12,10 @@
 #include <string>
 
 #include "kroFunction.h"
+#include "vqArgumentDescriber.h"
 
-// Reaches the recognition operations and the analysis results, which are private or
-// protected in the document.
+// Reaches the analysis results and the string reconstruction, which are private or protected
+// in the document, and describes arguments at the document's debug level.
 class vqDocumentTestPeer {
  public:
   static kroFunction* function(vqDocument& document, const char* name) {
@@ -27,7 +28,7 @@ class vqDocumentTestPeer {
     return nullptr;
   }
   static vqString getMessageType(vqDocument& document, kroObject* object, const char* message) {
-    return document.getMessageType(object, message);
+    return vqArgumentDescriber(document.debug).describe(object, message);
   }
   static vqString getString(vqDocument& document, kroVariable* variable) {
     return document.getString(variable);

@@ -1,26 +1,16 @@
-// How the message recognition works.
+// How the Messages section is made.
 //
-// getMessageType walks the children of one object and describes the argument reads it finds
-// below them, in source order. A read is a call on the handler's message parameter (say
-// msg.boolArg); a loop around reads makes them "multiple"; a chain of if/elseif/else
-// statements whose branches read different things becomes one group of alternatives joined by
-// " | " (in parentheses when there are several, in brackets when an else branch that reads
-// nothing and reports no error makes the whole group optional). A new "if" closes the pending
-// group; so does any read outside it. Conditions that compare msg.stringArg with literals
-// contribute the literals as named options.
-//
-// The Messages section combines two sources: the registrations in the constructors
-// (addNetMessage, addNetMessageMap, dontSaveNetMessage) give each message's declared
-// arguments, and each "==" test of the handler's message parameter gives a row, described
-// from the handler code when that reads anything and from the registrations otherwise.
+// It combines two sources: the registrations in the constructors (addNetMessage,
+// addNetMessageMap, dontSaveNetMessage) give each message's declared arguments, and each "=="
+// test of the handler's message parameter gives a row, described from the handler code when
+// that reads anything and from the registrations otherwise. vqArgumentDescriber puts both into
+// words.
 //
 // The analysis makes trees of any depth (nested blocks, calls nested in one argument list),
-// so getMessageType and the section walks keep their own stacks instead of recursing.
+// so the section walks keep their own stacks instead of recursing.
 
 #include "vqDocument.h"
 
-#include <algorithm>
-#include <cstdint>
 #include <cstdio>
 #include <unordered_map>
 #include <vector>
@@ -30,6 +20,8 @@
 #include "kroPageTemplate.h"
 #include "kroStatement.h"
 #include "kroTrace.h"
+#include "vqArgumentDescriber.h"
+#include "vqNameIndex.h"
 
 namespace {
 
@@ -130,277 +122,21 @@ void visitAfterSubtrees(kroObject* top, Visit visit) {
   }
 }
 
-// The argument type that a read of the message parameter names, or the empty text for any
-// other variable.
-const char* readWord(kroVariable* variable, const vqString& message) {
-  if (variable->type != "functioncall" || !variable->name.beginsWith(message)) return "";
-  const vqString& name = variable->name;
-  if (name.contains(".boolArg")) return "bool";
-  if (name.contains(".intArg")) return "integer";
-  if (name.contains(".floatArg")) return "float";
-  if (name.contains(".stringArg")) return "string";
-  if (name.contains(".getVec2Args")) return "two floats";
-  if (name.contains(".getVec3Args")) return "three floats";
-  if (name.contains(".getVec4Args")) return "four floats";
-  return "";
+// True when no registration of message's next argument follows child i of parent: the
+// argument registered there is the message's last.
+bool lastArgument(kroObject* parent, int i, const vqString& message) {
+  kroVariable* next = registrationCall(parent->child(i + 1), "addNetMessage", 3);
+  return next == nullptr || argName(next, 0) != message;
 }
 
 }  // namespace
 
-// The state of getMessageType at one level of the tree: the walk over one object's children
-// with the description built so far, and what is pending for the child being described below.
-struct vqDocument::DescribeFrame {
-  // Makes the frame new for the walk over o's children; the strings keep their buffers.
-  void reset(kroObject* o) {
-    object = o;
-    next = 0;
-    string.clear();
-    numStrings = 0;
-    statementString.clear();
-    numStatements = 0;
-    grouped = false;
-    optional = false;
-    pending = kNone;
-    child = nullptr;
-    statementOptions.clear();
-    numStatementOptions = 0;
-    statementArgs.clear();
-    numStatementArgs = 0;
-    variableString.clear();
-  }
-
-  kroObject* object = nullptr;
-  int next = 0;
-  vqString string;  // the description so far, with numStrings items
-  int numStrings = 0;
-  vqString statementString;  // the pending group of alternatives
-  int numStatements = 0;
-  bool grouped = false;
-  bool optional = false;
-
-  enum Pending { kNone, kLoop, kStatement, kVariable };
-  Pending pending = kNone;
-  kroObject* child = nullptr;
-  vqString statementOptions;
-  int numStatementOptions = 0;
-  vqString statementArgs;
-  int numStatementArgs = 0;
-  vqString variableString;
-};
-
-vqDocument::vqDocument() : tableBegin(false), debugEntry(0) {
+vqDocument::vqDocument() : tableBegin(false) {
   templateFile = "vqClass.template";
   types.insert("vqString");
 }
 
 vqDocument::~vqDocument() = default;
-
-void vqDocument::debugPrint(const char* msg, const vqString& data, int level, int count) {
-  if (debug <= level) return;
-  vqString text(msg);
-  if (count != 0) {
-    char number[16];
-    snprintf(number, sizeof(number), "[%d]", count);
-    text.append(number);
-  }
-  text.append(": ");
-  for (int i = 1; i < debugEntry; ++i) text.append(". . ");
-  text.append(data);
-  kroTrace::line("", text);
-}
-
-void vqDocument::addSubstring(vqString& string, const vqString& substring, int count,
-                              bool grouped, bool optional) {
-  if (count > 1) string.append(", ");
-  if (grouped) {
-    string.append(optional ? "[" : "(");
-    string.append(substring);
-    string.append(optional ? "]" : ")");
-  } else if (optional) {
-    string.append("[");
-    string.append(substring);
-    string.append("]");
-  } else {
-    string.append(substring);
-  }
-  if (debug > 3) {
-    char head[80];
-    snprintf(head, sizeof(head), "vqDocument:    addSubstring[%d,%d,%d]: ", count,
-             grouped ? 1 : 0, optional ? 1 : 0);
-    vqString text(head);
-    for (int i = 1; i < debugEntry; ++i) text.append(". . ");
-    text.append(string);
-    kroTrace::line("", text);
-  }
-}
-
-vqString vqDocument::getMessageType(kroObject* object, const vqString& message) {
-  // One frame per level of the walk; a child that needs its own description pushes a frame,
-  // and the frame's result comes back to the parent as subString.
-  // The frames in use are describeFrames_[0, depth); frames never move.
-  size_t depth = 0;
-  auto enter = [&](kroObject* o) {
-    ++debugEntry;
-    // The printed form is only made when it is traced: it costs a walk of o's arguments.
-    if (debug > 2) debugPrint("vqDocument:  getMessageType[enter]", o->print(), 2, 0);
-    if (depth == describeFrames_.size()) describeFrames_.emplace_back(new DescribeFrame);
-    describeFrames_[depth++]->reset(o);
-  };
-  // Writes the pending group of alternatives into the frame's result.
-  auto flush = [&](DescribeFrame& f) {
-    addSubstring(f.string, f.statementString, f.numStrings, f.grouped, f.optional);
-    f.statementString.clear();
-    f.numStatements = 0;
-    f.grouped = false;
-    f.optional = false;
-  };
-
-  enter(object);
-  vqString subString;
-  for (;;) {
-    DescribeFrame& f = *describeFrames_[depth - 1];
-    if (f.pending == DescribeFrame::kLoop) {
-      if (subString.length() > 0) {
-        if (f.numStatements > 0) flush(f);
-        ++f.numStrings;
-        if (f.numStrings > 1) f.string.append(", ");
-        f.string.append("multiple ");
-        f.string.append(subString);
-      }
-    } else if (f.pending == DescribeFrame::kStatement) {
-      kroStatement* statement = static_cast<kroStatement*>(f.child);
-      if (f.numStatementOptions > 0 || f.numStatementArgs > 0 || subString.length() > 0) {
-        // The statement is one alternative of the pending group.
-        if (statement->name == "if" && f.numStatements > 0) {
-          if (f.numStatements > 1) f.grouped = true;
-          flush(f);
-        }
-        ++f.numStatements;
-        if (f.numStatements == 1) {
-          ++f.numStrings;
-        } else {
-          f.statementString.append(" | ");
-        }
-        if (f.numStatementOptions > 0) {
-          if (f.numStatementOptions >= 2 &&
-              (f.numStatementArgs >= 1 || subString.length() > 0)) {
-            f.statementString.append("(");
-            f.statementString.append(f.statementOptions);
-            f.statementString.append(")");
-          } else {
-            f.statementString.append(f.statementOptions);
-          }
-          debugPrint("vqDocument:     statement[options]", f.statementString, 3, 0);
-        }
-        if (f.numStatementArgs > 0) {
-          if (f.numStatementOptions > 0) f.statementString.append(", ");
-          f.statementString.append(f.statementArgs);
-          debugPrint("vqDocument:   statement[arguments]", f.statementString, 3, 0);
-        }
-        if (subString.length() > 0) {
-          if (f.numStatementOptions > 0 || f.numStatementArgs > 0) {
-            f.statementString.append(", ");
-          }
-          f.statementString.append(subString);
-          debugPrint("vqDocument:   statement[substring]", f.statementString, 3, 0);
-        }
-        if (f.numStatements > 1 || (f.numStatementOptions > 1 && f.numStatementArgs == 0)) {
-          f.grouped = true;
-        }
-      }
-      // An else branch that reads nothing and reports no error makes the group optional.
-      if (statement->name == "else" && subString.length() == 0) {
-        f.optional = true;
-        for (int c = 0; c < statement->numChildren(); ++c) {
-          kroVariable* call = asVariable(statement->child(c));
-          if (call != nullptr && call->type == "functioncall" &&
-              call->name.beginsWith(message) && call->name.contains(".error")) {
-            f.optional = false;
-          }
-        }
-      }
-    } else if (f.pending == DescribeFrame::kVariable) {
-      if (f.variableString.length() > 0 || subString.length() > 0) {
-        if (f.numStatements > 0) flush(f);
-        ++f.numStrings;
-        if (f.numStrings > 1) f.string.append(", ");
-        f.string.append(f.variableString);
-        if (subString.length() > 0) {
-          if (f.variableString.length() > 0) f.string.append(", ");
-          f.string.append(subString);
-        }
-        debugPrint("vqDocument:         variableString", f.variableString, 3, 0);
-      }
-    }
-    f.pending = DescribeFrame::kNone;
-
-    if (f.next >= f.object->numChildren()) {
-      if (f.numStatements > 0) {
-        addSubstring(f.string, f.statementString, f.numStrings, f.grouped, f.optional);
-      }
-      debugPrint("vqDocument: getMessageType[return]", f.string, 2, 0);
-      --debugEntry;
-      subString = f.string;
-      if (--depth == 0) return subString;
-      continue;
-    }
-
-    kroObject* child = f.object->child(f.next++);
-    f.child = child;
-    if (child->objectType() == "statement") {
-      kroStatement* statement = static_cast<kroStatement*>(child);
-      if (statement->name == "for" || statement->name == "while" || statement->name == "do") {
-        // A loop's own conditions are not examined.
-        f.pending = DescribeFrame::kLoop;
-        enter(child);
-        continue;
-      }
-      // Named options: the literals that msg.stringArg is compared with.
-      f.statementOptions.clear();
-      f.numStatementOptions = 0;
-      for (kroConditional* condition : statement->args) {
-        const vqString& first = condition->first.name;
-        if (first.beginsWith(message) && first.contains(".stringArg") &&
-            condition->test == "==") {
-          ++f.numStatementOptions;
-          if (f.numStatementOptions > 1) f.statementOptions.append(" | ");
-          f.statementOptions.append(condition->second.name);
-          debugPrint("vqDocument:             options", f.statementOptions, 3,
-                     f.numStatementOptions);
-        }
-      }
-      // Vector arguments read in the condition itself.
-      f.statementArgs.clear();
-      f.numStatementArgs = 0;
-      for (kroConditional* condition : statement->args) {
-        const vqString& first = condition->first.name;
-        if (!first.beginsWith(message)) continue;
-        const char* word = nullptr;
-        if (first.contains(".getVec2Args")) {
-          word = "two floats";
-        } else if (first.contains(".getVec3Args")) {
-          word = "three floats";
-        } else if (first.contains(".getVec4Args")) {
-          word = "four floats";
-        }
-        if (word == nullptr) continue;
-        ++f.numStatementArgs;
-        if (f.numStatementArgs > 1) f.statementArgs.append(", ");
-        f.statementArgs.append(word);
-        debugPrint("vqDocument:           arguments", f.statementArgs, 3, f.numStatementArgs);
-      }
-      f.pending = DescribeFrame::kStatement;
-      enter(child);
-    } else if (child->objectType() == "variable") {
-      kroVariable* variable = static_cast<kroVariable*>(child);
-      f.variableString = readWord(variable, message);
-      // Reads nested in the variable: a call as an assigned value or as an argument.
-      f.pending = DescribeFrame::kVariable;
-      enter(child);
-    }
-    // Comments and other kinds of object are passed over.
-  }
-}
 
 void vqDocument::foldElement(kroVariable* element, vqString& result) {
   if (element->type == "assignment") {
@@ -431,146 +167,29 @@ void vqDocument::foldElement(kroVariable* element, vqString& result) {
   }
 }
 
-namespace {
-
-// FNV-1a over the bytes with A-Z taken as a-z: names that compare equal hash equal.
-size_t foldedHash(const vqString& name) {
-  size_t hash = 14695981039346656037ULL;
-  const char* text = name.data();
-  for (int i = 0; i < name.length(); ++i) {
-    unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c >= 'A' && c <= 'Z') c = static_cast<unsigned char>(c - 'A' + 'a');
-    hash = (hash ^ c) * 1099511628211ULL;
-  }
-  return hash;
-}
-
-// The slot where the search for a variable's place starts: the high bits of a product mix
-// the pointer's bits, and the low four are the same for every object.
-size_t pointerSlot(const kroVariable* variable, size_t mask) {
-  return ((reinterpret_cast<uintptr_t>(variable) >> 4) * 11400714819323198485ULL >> 32) & mask;
-}
-
-// A power of two at least twice n, so that runs of used slots stay short.
-size_t tableSize(size_t n) {
-  size_t size = 16;
-  while (size < 2 * n) size *= 2;
-  return size;
-}
-
-}  // namespace
-
-int vqDocument::findGroup(const vqString& name, size_t hash) const {
-  const size_t mask = groupSlots_.size() - 1;
-  for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
-    const int g = groupSlots_[slot];
-    if (g < 0) return -1;
-    const NameGroup& group = groups_[g];
-    if (group.hash == hash && *group.name == name) return g;
-  }
-}
-
-int vqDocument::findPosition(const kroVariable* variable) const {
-  const size_t mask = positionSlots_.size() - 1;
-  for (size_t slot = pointerSlot(variable, mask);; slot = (slot + 1) & mask) {
-    const auto& entry = positionSlots_[slot];
-    if (entry.first == nullptr) return -1;
-    if (entry.first == variable) return entry.second;
-  }
-}
-
-void vqDocument::indexVariables() {
-  indexed_ = true;
-  const int n = static_cast<int>(variables.size());
-  groups_.clear();
-  groupOfPosition_.assign(n, -1);
-  groupSlots_.assign(tableSize(n), -1);
-  positionSlots_.assign(tableSize(n), {nullptr, 0});
-  const size_t groupMask = groupSlots_.size() - 1;
-  const size_t positionMask = positionSlots_.size() - 1;
-  // Until the places are laid out below, a group's `first` is the place of its first
-  // element, whose name stands for the group's.
-  for (int i = 0; i < n; ++i) {
-    const vqString& name = variables[i]->name;
-    const size_t hash = foldedHash(name);
-    int g;
-    for (size_t slot = hash & groupMask;; slot = (slot + 1) & groupMask) {
-      g = groupSlots_[slot];
-      if (g < 0) {
-        g = static_cast<int>(groups_.size());
-        groups_.emplace_back();
-        groups_[g].hash = hash;
-        groups_[g].name = &name;
-        groups_[g].first = i;
-        groupSlots_[slot] = g;
-        break;
-      }
-      if (groups_[g].hash == hash && *groups_[g].name == name) break;
-    }
-    groupOfPosition_[i] = g;
-    ++groups_[g].count;
-    // A variable listed twice keeps its first place.
-    for (size_t slot = pointerSlot(variables[i], positionMask);;
-         slot = (slot + 1) & positionMask) {
-      auto& entry = positionSlots_[slot];
-      if (entry.first == variables[i]) break;
-      if (entry.first == nullptr) {
-        entry = {variables[i], i};
-        break;
-      }
-    }
-  }
-  // Each group's places, in list order, one group after the other.
-  int next = 0;
-  for (NameGroup& group : groups_) {
-    group.first = next;
-    next += group.count;
-    group.count = 0;
-  }
-  groupPositions_.assign(n, 0);
-  for (int i = 0; i < n; ++i) {
-    NameGroup& group = groups_[groupOfPosition_[i]];
-    groupPositions_[group.first + group.count++] = i;
-  }
-}
-
-int vqDocument::groupFor(kroVariable* variable, int* end) {
-  *end = static_cast<int>(variables.size());
-  if (variables.empty()) return -1;
-  if (!indexed_) indexVariables();
-  const int at = findPosition(variable);
-  if (at >= 0) {
-    *end = at;
-    return groupOfPosition_[at];
-  }
-  return findGroup(variable->name, foldedHash(variable->name));
-}
-
 vqString vqDocument::getString(kroVariable* variable) {
+  if (names_ == nullptr) {
+    names_.reset(new vqNameIndex(variables));
+    folded_.resize(names_->groups());
+  }
   vqString result;
-  // The elements before the variable itself (all of them when it is not listed) that carry its
-  // name, in list order.
-  int end = 0;
-  const int group = groupFor(variable, &end);
-  if (group >= 0) {
-    NameGroup& elements = groups_[group];
-    const int* positions = groupPositions_.data() + elements.first;
-    const int count =
-        static_cast<int>(std::lower_bound(positions, positions + elements.count, end) - positions);
+  const vqNameIndex::Namesakes earlier = names_->namesakesBefore(variable);
+  if (earlier.group >= 0) {
+    Folded& folded = folded_[earlier.group];
     int from = 0;
-    if (elements.folded > 0 && elements.folded <= count) {
-      from = elements.folded;
-      result = *elements.text;
+    if (folded.count > 0 && folded.count <= earlier.count) {
+      from = folded.count;
+      result = *folded.text;
     }
-    for (int k = from; k < count; ++k) foldElement(variables[positions[k]], result);
-    elements.folded = count;
-    if (elements.text == nullptr) {
-      elements.text.reset(new vqString(result));
+    for (int k = from; k < earlier.count; ++k) foldElement(variables[earlier.places[k]], result);
+    folded.count = earlier.count;
+    if (folded.text == nullptr) {
+      folded.text.reset(new vqString(result));
     } else {
-      *elements.text = result;
+      *folded.text = result;
     }
   }
-  debugPrint("vqDocument: getString", result, 2, 0);
+  if (debug > 2) kroTrace::line("vqDocument: getString: ", result);
   return result;
 }
 
@@ -598,9 +217,10 @@ void vqDocument::printEndTableHTML(std::ofstream& fout) {
 void vqDocument::printMessagesHTML(std::ofstream& fout) {
   // Records are only looked up by name, never listed, so they need no order.
   struct NameHash {
-    size_t operator()(const vqString& name) const { return foldedHash(name); }
+    size_t operator()(const vqString& name) const { return vqNameIndex::hash(name); }
   };
   std::unordered_map<vqString, messageData_, NameHash> messages;
+  vqArgumentDescriber describer(debug);
 
   // Pass 1: the registrations in the constructors.
   for (int f = 0; f < root->numChildren(); ++f) {
@@ -616,7 +236,7 @@ void vqDocument::printMessagesHTML(std::ofstream& fout) {
     for (int j = 0; j < function->numChildren(); ++j) {
       kroObject* child = function->child(j);
       if (kroVariable* call = registrationCall(child, "addNetMessage", 3)) {
-        if (debug > 2) debugPrint("vqDocument", call->print(), 2, 0);
+        if (debug > 2) kroTrace::line("vqDocument: ", call->print());
         if (argName(call, 0) != currMessage) {
           if (currMessage.length() > 0) {
             record->args = currArguments;
@@ -631,9 +251,11 @@ void vqDocument::printMessagesHTML(std::ofstream& fout) {
           record->comment.clear();
           record->print = true;
         }
-        const vqString& argType = argName(call, 2);
         if (currArguments.length() > 0) currArguments.append(", ");
-        if (argType == "VQ_NET_INT") {
+        // A macro that names no known type adds nothing beyond the separator.
+        const vqArgumentDescriber::ArgumentType* type =
+            vqArgumentDescriber::registeredType(argName(call, 2));
+        if (type != nullptr && type->namedValues) {
           vqString currOptions;
           int numOptions = 0;
           bool grouped = false;
@@ -647,43 +269,21 @@ void vqDocument::printMessagesHTML(std::ofstream& fout) {
               }
               currOptions.append(argName(map, 1));
               ++numOptions;
-              if (debug > 2) debugPrint("vqDocument", call->print(), 2, numOptions);
+              if (debug > 2) {
+                char label[32];
+                snprintf(label, sizeof(label), "vqDocument[%d]: ", numOptions);
+                kroTrace::line(label, call->print());
+              }
             }
           }
-          // The last argument of a message may be left out when it is an integer.
-          kroVariable* next = registrationCall(function->child(j + 1), "addNetMessage", 3);
-          bool optional = next == nullptr || argName(next, 0) != currMessage;
-          if (numOptions == 0) currOptions = "integer";
-          addSubstring(currArguments, currOptions, 0, grouped, optional);
-        } else if (argType == "VQ_NET_BOOL" || argType == "VQ_NET_BOOL_NEGATE") {
-          kroVariable* next = registrationCall(function->child(j + 1), "addNetMessage", 3);
-          bool optional = next == nullptr || argName(next, 0) != currMessage;
-          currArguments.append(optional ? "[bool]" : "bool");
-        } else if (argType == "VQ_NET_FLOAT") {
-          currArguments.append("float");
-        } else if (argType == "VQ_NET_CLASS") {
-          currArguments.append("class");
-        } else if (argType == "VQ_NET_NODE") {
-          currArguments.append("node");
-        } else if (argType == "VQ_NET_FILE") {
-          currArguments.append("file");
-        } else if (argType == "VQ_NET_STRING" || argType == "VQ_NET_STRING_ADD" ||
-                   argType == "VQ_NET_STRING_DELETE") {
-          currArguments.append("string");
-        } else if (argType == "VQ_NET_VEC2") {
-          currArguments.append("two floats");
-        } else if (argType == "VQ_NET_VEC3") {
-          currArguments.append("three floats");
-        } else if (argType == "VQ_NET_VEC4") {
-          currArguments.append("four floats");
-        } else if (argType == "VQ_NET_VECTOR") {
-          currArguments.append("multiple floats");
-        } else if (argType == "VQ_NET_COORD") {
-          currArguments.append("three floats, three floats");
-        } else if (argType == "VQ_NET_MATRIX") {
-          currArguments.append("sixteen floats");
+          if (numOptions == 0) currOptions = type->words;
+          describer.addSubstring(currArguments, currOptions, 0, grouped,
+                                 type->optionalWhenLast && lastArgument(function, j, currMessage));
+        } else if (type != nullptr) {
+          vqArgumentDescriber::appendWords(
+              *type, type->optionalWhenLast && lastArgument(function, j, currMessage),
+              &currArguments);
         }
-        // Any other macro adds nothing beyond the separator.
       } else if (kroVariable* dont = registrationCall(child, "dontSaveNetMessage", 1)) {
         if (commentBefore(function, j) != nullptr) {
           auto record = messages.find(argName(dont, 0));
@@ -711,7 +311,7 @@ void vqDocument::printMessagesHTML(std::ofstream& fout) {
       for (kroConditional* condition : statement->args) {
         if (condition->test != "==" || condition->first.name != message) continue;
         const vqString& compared = condition->second.name;
-        vqString string = getMessageType(statement, message);
+        vqString string = describer.describe(statement, message);
         auto record = messages.find(compared);
         vqString commentText;
         if (string.length() > 0 || record == messages.end()) {
@@ -778,7 +378,7 @@ void vqDocument::printEventsHTML(kroObject* object, std::ofstream& fout) {
     kroVariable* call = found.call;
     kroObject* parent = found.parent;
     const int i = found.index;
-    if (debug > 1) debugPrint("vqDocument:", call->print(), 1, 0);
+    if (debug > 1) kroTrace::line("vqDocument:: ", call->print());
     vqString name = text(static_cast<kroVariable*>(call->child(0)));
     vqString second;
     if (call->numChildren() > 1) {
@@ -794,7 +394,7 @@ void vqDocument::printKeysHTML(kroObject* object, std::ofstream& fout) {
   for (const Registration& found : registrationsBelow(object)) {
     if (found.kind != Registration::kKey) continue;
     kroVariable* call = found.call;
-    if (debug > 1) debugPrint("vqDocument:", call->print(), 1, 0);
+    if (debug > 1) kroTrace::line("vqDocument:: ", call->print());
     vqString commentText;
     printBeginTableHTML("Keys", fout);
     writeRow(fout, argName(call, 0), argName(call, 2),
@@ -806,7 +406,7 @@ void vqDocument::printDebugsHTML(kroObject* object, std::ofstream& fout) {
   for (const Registration& found : registrationsBelow(object)) {
     if (found.kind != Registration::kDebugFlag) continue;
     kroVariable* call = found.call;
-    if (debug > 1) debugPrint("vqDocument:", call->print(), 1, 0);
+    if (debug > 1) kroTrace::line("vqDocument:: ", call->print());
     vqString commentText;
     printBeginTableHTML("Debugs", fout);
     fout << "<tr><td align=\"left\" width=\"50%\"><b>";

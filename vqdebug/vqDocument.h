@@ -6,7 +6,11 @@
 //
 // The recognition reads only the tree, the variables list and the type names that analyze()
 // built; it never reads the source again. Every name comparison ignores letter case, as
-// vqString does.
+// vqString does. vqArgumentDescriber puts the arguments into words; vqNameIndex finds the
+// assignments behind the text of a string variable.
+//
+// The debug level only adds trace lines: no step of the page, here or in the two helpers,
+// takes another path when traced, so there is no traced twin to keep equal to a fast one.
 //
 // Ownership is that of kroDocument: the document owns its tree; the working strings and the
 // message records of a report live only for that report.
@@ -15,15 +19,15 @@
 #define VQ_VQDOCUMENT_H_
 
 #include <fstream>
-#include <map>
 #include <memory>
-#include <utility>
 #include <vector>
 
 #include "kroDocument.h"
 #include "kroObject.h"
 #include "kroVariable.h"
 #include "vqString.h"
+
+class vqNameIndex;
 
 class vqDocument : public kroDocument {
  public:
@@ -48,20 +52,11 @@ class vqDocument : public kroDocument {
     bool print;        // false when the message is not to get a row of its own
   };
 
-  // The argument description of what lies below object, for a handler whose message
-  // parameter is named message; empty when nothing below reads an argument.
-  vqString getMessageType(kroObject* object, const vqString& message);
   // The text the variable of variable's name holds at variable's place in the source, as
   // far as the earlier assignments and declarations in `variables` show.
   vqString getString(kroVariable* variable);
-  // Appends substring to string: after ", " when count is above 1, in brackets when
-  // optional, else in parentheses when grouped.
-  void addSubstring(vqString& string, const vqString& substring, int count, bool grouped,
-                    bool optional);
-  // One trace line, written when the debug level exceeds level; indented by the nesting of
-  // getMessageType, and showing count when it is not 0.
-  // msg is a plain C string, so that a disabled trace costs no string.
-  void debugPrint(const char* msg, const vqString& data, int level, int count);
+  // One step of getString: how element, the next variable of the name, changes the text.
+  void foldElement(kroVariable* element, vqString& result);
 
   // The four sections of the page. A section writes its heading before its first row only;
   // the caller closes the table.
@@ -89,46 +84,19 @@ class vqDocument : public kroDocument {
   void printEndTableHTML(std::ofstream& fout);
 
   bool tableBegin;
-  int debugEntry;
 
-  // getMessageType's frames, one per level of its walk, kept from call to call so that
-  // their strings keep their buffers: the walk visits every object below a handler.
-  struct DescribeFrame;
-  std::vector<std::unique_ptr<DescribeFrame>> describeFrames_;
-
-  // For getString: the variables grouped by name, and the place of each variable in
-  // `variables`, so that reconstructing a string looks only at the variables of its name
-  // instead of walking the whole list. Made on first use, once the analysis is over. The
-  // tables are flat arrays with open addressing.
-  void indexVariables();
-  // The group of variable's name, or -1 when the list holds no variable of that name.
-  // *end becomes variable's first place in the list, or the list's length when it is not
-  // listed.
-  int groupFor(kroVariable* variable, int* end);
-  // The group of the variables named name (compared ignoring case), or -1.
-  int findGroup(const vqString& name, size_t hash) const;
-  // The first place of variable in `variables`, or -1 when it is not listed.
-  int findPosition(const kroVariable* variable) const;
-  // One step of getString: how element, the next variable of the name, changes the text.
-  void foldElement(kroVariable* element, vqString& result);
-  // The elements of one name, and how far getString last folded them: the text built from
-  // the first `folded` of them. The text depends only on those elements, so a later call
-  // that reaches at least as far goes on from there; a name used once per branch of a long
-  // handler is thus folded once in all, not once per use.
-  struct NameGroup {
-    size_t hash = 0;
-    const vqString* name = nullptr;  // the name of a variable of the tree
-    int first = 0;  // the group's places are groupPositions_[first, first + count), ascending
+  // For getString: the variables grouped by name, made on first use, once the analysis is
+  // over, so that reconstructing a string looks only at the variables of its name.
+  std::unique_ptr<vqNameIndex> names_;
+  // Per group of names_: how far getString last folded the group's variables, and the text
+  // built from the first `count` of them. The text depends only on those variables, so a
+  // later call that reaches at least as far goes on from there; a name used once per branch
+  // of a long handler is thus folded once in all, not once per use.
+  struct Folded {
     int count = 0;
-    int folded = 0;
     std::unique_ptr<vqString> text;  // made when the group is first folded
   };
-  bool indexed_ = false;
-  std::vector<NameGroup> groups_;
-  std::vector<int> groupPositions_;
-  std::vector<int> groupOfPosition_;  // per place in `variables`
-  std::vector<int> groupSlots_;       // group per slot, -1 for a free slot
-  std::vector<std::pair<const kroVariable*, int>> positionSlots_;  // null for a free slot
+  std::vector<Folded> folded_;
 };
 
 #endif  // VQ_VQDOCUMENT_H_
