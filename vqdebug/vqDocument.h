@@ -42,7 +42,7 @@ class vqDocument : public kroDocument {
   void report() override;
 
  private:
-  // Lets the unit tests drive the recognition directly.
+  // Lets the unit tests reach the analysis and the string reconstruction.
   friend class vqDocumentTestPeer;
 
   // What the constructor of the node registered for one network message.
