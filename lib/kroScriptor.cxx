@@ -85,6 +85,23 @@ void warnUnlisted(const vqString& category, const std::vector<kroDocument*>& doc
   warn(text);
 }
 
+// A page file, by device and inode: two page names may be one file (names that differ only
+// in case on a file system that ignores it, links).
+struct PageFile {
+  unsigned long long device;
+  unsigned long long inode;
+  bool operator<(const PageFile& o) const {
+    return device != o.device ? device < o.device : inode < o.inode;
+  }
+};
+
+bool identify(const vqString& page, PageFile* file) {
+  struct stat st;
+  if (stat(page.c_str(), &st) != 0) return false;
+  *file = {static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino)};
+  return true;
+}
+
 const char kIndexNotFound[] = "kroScriptor: index template not found";
 const char kRevisionsNotFound[] = "kroScriptor: revisions template not found";
 const char kMetaName[] = "\"kroScriptor\"";
@@ -245,11 +262,11 @@ void kroScriptor::report() {
   // index page). A report that was not silent turns the shortcut off, since it may have
   // written to a file it does not name.
   kroPageTemplate::Reuse reuse;  // the class template is read once, not once per page
-  std::map<kroDocument::PageFile, kroDocument*> writers;
+  std::map<PageFile, kroDocument*> writers;
   bool allSilent = true;
   auto noteReport = [&writers, &allSilent](kroDocument* document) {
-    kroDocument::PageFile file;
-    if (document->silentPage(&file)) {
+    PageFile file;
+    if (document->wroteSilently() && identify(document->pageName(), &file)) {
       writers[file] = document;
     } else {
       allSilent = false;
@@ -304,18 +321,15 @@ void kroScriptor::report() {
       warnUnlisted(*category.name, category.documents);
     }
   }
-  struct stat st;
-  if (stat(indexPage.c_str(), &st) == 0) {
-    writers[{static_cast<unsigned long long>(st.st_dev),
-             static_cast<unsigned long long>(st.st_ino)}] = nullptr;
-  }
+  PageFile indexFileIdentity;
+  if (identify(indexPage, &indexFileIdentity)) writers[indexFileIdentity] = nullptr;
 
   // Phase 2: documents without a category still get their class page.
   for (kroDocument* document : documents) {
     if (document->getTag("category") != "none") continue;
     if (debug >= 1) kroTrace::line("reporting: ", document->getTag("filename"));
-    kroDocument::PageFile file;
-    if (allSilent && document->silentPage(&file)) {
+    PageFile file;
+    if (allSilent && document->wroteSilently() && identify(document->pageName(), &file)) {
       auto writer = writers.find(file);
       if (writer != writers.end() && writer->second == document) continue;
     }
