@@ -28,9 +28,8 @@ TEST(vqScriptor, ProjectRunWritesMessagePages) {
     scriptor.report();
   }
   const std::string page = readFile("node.html");
-  EXPECT_NE(std::string::npos,
-            page.find("<tr><td align=\"left\" width=\"20%\"><b>go</b></td>\n"
-                      "<td align=\"left\" width=\"30%\">integer</td>\n"))
+  EXPECT_NE(std::string::npos, page.find("<tr><td align=\"left\" width=\"20%\"><b>go</b></td>\n"
+                                         "<td align=\"left\" width=\"30%\">integer</td>\n"))
       << page;
   EXPECT_EQ("index\n", readFile("vqIndex.html"));
   EXPECT_EQ("revisions\n", readFile("vqRevisions.html"));
