@@ -4,6 +4,8 @@
 
 #include <stdio.h>
 
+#include <memory>
+
 #include "kroHeap.h"
 #include "kroScriptor.h"
 
@@ -13,10 +15,8 @@ int main(int argc, char** argv) {
     return 255;
   }
   kroHeap::useLargePages();
-  kroScriptor* scriptor = new kroScriptor();
+  std::unique_ptr<kroScriptor> scriptor(new kroScriptor());
   for (int i = 1; i < argc; ++i) scriptor->analyze(argv[i]);
   scriptor->report();
-  bool failed = scriptor->failed();
-  delete scriptor;
-  return failed ? 1 : 0;
+  return scriptor->failed() ? 1 : 0;  // the driver, and with it every document, goes after
 }

@@ -15,7 +15,6 @@
 
 #include "kroDocument.h"
 
-#include <sys/stat.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -25,6 +24,7 @@
 
 #include "kroDocStream.h"
 #include "kroHtml.h"
+#include "kroPageFile.h"
 #include "kroPageTemplate.h"
 #include "kroTrace.h"
 
@@ -468,43 +468,68 @@ void printInto(kroObject* object, std::string* out) {
 }
 
 // The generators write many small pieces; each call of a stream's output operations costs
-// far more than copying the piece. PageText gathers the pieces in a buffer and hands them
-// to the page in blocks as it goes, and the rest when it is destroyed, so the page receives
-// the same bytes in the same order.
+// far more than copying the piece. PageText puts the pieces straight into the page's buffer
+// (kroPageFile), escaping or sanitizing them in place there. A stream with another buffer
+// (a caller's own file stream) gets the pieces gathered in a string and written in blocks.
 class PageText {
  public:
-  explicit PageText(std::ostream& page) : page_(page) { text_.reserve(kBlock + 1024); }
+  explicit PageText(std::ostream& page) : page_(page), file_(kroPageFile::of(page)) {}
   ~PageText() { flush(); }
   PageText(const PageText&) = delete;
   PageText& operator=(const PageText&) = delete;
 
   // A C string up to its terminator, as operator<< writes it.
-  PageText& operator<<(const char* s) {
-    text_.append(s);
-    return spill();
-  }
+  PageText& operator<<(const char* s) { return write(s, static_cast<int>(strlen(s))); }
   // Every byte of s, as operator<< writes a vqString.
   PageText& operator<<(const vqString& s) { return write(s.data(), s.length()); }
   PageText& write(const char* s, int n) {
-    text_.append(s, n);
+    if (file_ != nullptr) {
+      file_->append(s, static_cast<size_t>(n));
+      return *this;
+    }
+    text_.append(s, static_cast<size_t>(n));
     return spill();
   }
-  PageText& escaped(const vqString& s) {
-    kroHtml::appendEscaped(&text_, s);
-    return spill();
-  }
+  // Text from code: every markup character escaped.
+  PageText& escaped(const vqString& s) { return converted(s.data(), s.length(), &kroHtml::escapeInto); }
   PageText& escaped(const std::string& s) {
-    kroHtml::appendEscaped(&text_, s.data(), static_cast<int>(s.size()));
-    return spill();
+    return converted(s.data(), static_cast<int>(s.size()), &kroHtml::escapeInto);
   }
   // Text from a comment: allowed markup stays, everything else is escaped.
   PageText& sanitized(const vqString& s) {
-    kroHtml::appendSanitized(&text_, s.data(), s.length());
-    return spill();
+    return converted(s.data(), s.length(), &kroHtml::sanitizeInto);
   }
 
  private:
   static const size_t kBlock = 16 * 1024;
+  typedef char* (*Convert)(char* out, const char* text, int n);
+
+  // Writes the converted form of the n bytes at s, in pieces that fit the page buffer's room.
+  // Sanitizing keeps a tag whole only when it lies within one piece, so a text is cut into
+  // pieces only when it is far longer than any comment line.
+  PageText& converted(const char* s, int n, Convert convert) {
+    const int kPiece = static_cast<int>(kroPageFile::kMaxRoom) / kroHtml::kMaxGrowth;
+    if (file_ == nullptr || (n > kPiece && convert == &kroHtml::sanitizeInto)) {
+      const size_t start = text_.size();
+      text_.resize(start + static_cast<size_t>(n) * kroHtml::kMaxGrowth);
+      char* const begin = &text_[0];
+      text_.resize(static_cast<size_t>(convert(begin + start, s, n) - begin));
+      if (file_ != nullptr) {
+        file_->append(text_.data(), text_.size());
+        text_.clear();
+        return *this;
+      }
+      return spill();
+    }
+    while (n > 0) {
+      const int piece = n < kPiece ? n : kPiece;
+      char* room = file_->room(static_cast<size_t>(piece) * kroHtml::kMaxGrowth);
+      file_->commit(static_cast<size_t>(convert(room, s, piece) - room));
+      s += piece;
+      n -= piece;
+    }
+    return *this;
+  }
 
   PageText& spill() {
     if (text_.size() >= kBlock) flush();
@@ -517,6 +542,7 @@ class PageText {
   }
 
   std::ostream& page_;
+  kroPageFile* const file_;
   std::string text_;
 };
 
@@ -533,17 +559,16 @@ void kroDocument::writePage(
     failed_ = true;
     return;
   }
-  vqString pageName(getTag("filename"));
-  pageName.append(".html");
-  bool written = page.copy(pageName, "kroDocument", "\"kroDocument\"", &tagData, onDirective);
+  bool written = page.copy(pageName(), "kroDocument", "\"kroDocument\"", &tagData, onDirective);
   if (!written) failed_ = true;
   // Without traces the page writers print nothing, so a page written whole was silent.
-  struct stat st;
-  if (written && debug <= 0 && stat(pageName.c_str(), &st) == 0) {
-    silentPage_ = true;
-    pageFile_ = {static_cast<unsigned long long>(st.st_dev),
-                 static_cast<unsigned long long>(st.st_ino)};
-  }
+  silentPage_ = written && debug <= 0;
+}
+
+vqString kroDocument::pageName() {
+  vqString name(getTag("filename"));
+  name.append(".html");
+  return name;
 }
 
 void kroDocument::report() {

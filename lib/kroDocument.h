@@ -67,22 +67,12 @@ class kroDocument {
   // on; the programs use it for their exit status.
   bool failed() const { return failed_; }
 
-  // The file that the last report() wrote, when it wrote the whole page without a message or
-  // a trace: its device and inode. Writing the page again would then put the same bytes in
-  // the same file, so a caller that knows nothing else has written to that file since may
-  // leave it as it is. False when the last report() did not finish that way (or none ran).
-  struct PageFile {
-    unsigned long long device;
-    unsigned long long inode;
-    bool operator<(const PageFile& o) const {
-      return device != o.device ? device < o.device : inode < o.inode;
-    }
-  };
-  bool silentPage(PageFile* file) const {
-    if (!silentPage_) return false;
-    *file = pageFile_;
-    return true;
-  }
+  // Whether the last report() wrote its whole page, named pageName(), without a message or
+  // a trace line: writing it again would put the same bytes into the same file. False before
+  // the first report().
+  bool wroteSilently() const { return silentPage_; }
+  // The name of the page report() writes: the "filename" tag followed by ".html".
+  vqString pageName();
 
  protected:
   // Appends variable and then, depth first, all its descendants to `variables`.
@@ -113,7 +103,6 @@ class kroDocument {
   int debug;
   bool failed_;
   bool silentPage_ = false;
-  PageFile pageFile_ = {0, 0};
 
  private:
   // The analyzer's rules, one per kind of element; each works on the token in hand and may

@@ -35,12 +35,15 @@ void kroHtml::appendEscaped(std::string* out, const vqString& text) {
 }
 
 void kroHtml::appendEscaped(std::string* out, const char* s, int n) {
-  // Room for the worst case ("&quot;" for every byte), written through a pointer and cut
-  // back: the listing escapes every element it prints, and most bytes are copied as they are.
+  // Room for the worst case, written through a pointer and cut back: the listing escapes
+  // every element it prints, and most bytes are copied as they are.
   const size_t start = out->size();
-  out->resize(start + static_cast<size_t>(n) * 6);
+  out->resize(start + static_cast<size_t>(n) * kMaxGrowth);
   char* const begin = &(*out)[0];
-  char* p = begin + start;
+  out->resize(static_cast<size_t>(escapeInto(begin + start, s, n) - begin));
+}
+
+char* kroHtml::escapeInto(char* p, const char* s, int n) {
   for (int i = 0; i < n; ++i) {
     const char* entity = entityFor(s[i]);
     if (entity == nullptr) {
@@ -51,7 +54,7 @@ void kroHtml::appendEscaped(std::string* out, const char* s, int n) {
       p += length;
     }
   }
-  out->resize(static_cast<size_t>(p - begin));
+  return p;
 }
 
 vqString kroHtml::escape(const vqString& text) {
@@ -202,26 +205,40 @@ const SpecialBytes kSpecial;
 }  // namespace
 
 void kroHtml::appendSanitized(std::string* out, const char* text, int n) {
+  const size_t start = out->size();
+  out->resize(start + static_cast<size_t>(n > 0 ? n : 0) * kMaxGrowth);
+  char* const begin = &(*out)[0];
+  out->resize(static_cast<size_t>(sanitizeInto(begin + start, text, n) - begin));
+}
+
+char* kroHtml::sanitizeInto(char* out, const char* text, int n) {
   const char* p = text;
   const char* const end = text + (n > 0 ? n : 0);
+  auto put = [&out](const char* s, size_t length) {
+    memcpy(out, s, length);
+    out += length;
+  };
   while (p < end) {
     const char* run = p;
     while (p < end && !kSpecial.has[static_cast<unsigned char>(*p)]) ++p;
-    out->append(run, static_cast<size_t>(p - run));
+    put(run, static_cast<size_t>(p - run));
     if (p == end) break;
     size_t kept = 0;
     if (*p == '&') {
       kept = entityLength(p, end);
-      if (kept == 0) out->append("&amp;");
+      if (kept == 0) put("&amp;", 5);
     } else if (*p == '<') {
       kept = tagLength(p, end);
-      if (kept == 0) out->append("&lt;");
+      if (kept == 0) put("&lt;", 4);
+    } else if (*p == '>') {
+      put("&gt;", 4);
     } else {
-      out->append(*p == '>' ? "&gt;" : "&quot;");
+      put("&quot;", 6);
     }
-    out->append(p, kept);
+    put(p, kept);
     p += kept > 0 ? kept : 1;
   }
+  return out;
 }
 
 void kroHtml::writeSanitized(std::ostream& out, const vqString& text) {

@@ -43,6 +43,12 @@ class kroHtml {
 
   // Appends the sanitized form of the n bytes at text to out.
   static void appendSanitized(std::string* out, const char* text, int n);
+
+  // The escaped or sanitized form of the n bytes at text, written from out on; returns the end
+  // of what was written. Neither form is longer than kMaxGrowth times the text.
+  static constexpr int kMaxGrowth = 6;
+  static char* escapeInto(char* out, const char* text, int n);
+  static char* sanitizeInto(char* out, const char* text, int n);
   static void writeSanitized(std::ostream& out, const vqString& text);
   static vqString sanitize(const vqString& text);
 };

@@ -4,7 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-kroPageFile::kroPageFile() : fd_(-1), buffer_(new char[kBufferSize]) {
+kroPageFile::kroPageFile() : fd_(-1), error_(0), buffer_(new char[kBufferSize]) {
   setp(buffer_.get(), buffer_.get() + kBufferSize);
 }
 
@@ -15,6 +15,7 @@ kroPageFile::~kroPageFile() {
 bool kroPageFile::open(const char* path) {
   if (isOpen()) close();
   setp(buffer_.get(), buffer_.get() + kBufferSize);
+  error_ = 0;
   fd_ = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   return fd_ >= 0;
 }
@@ -44,7 +45,11 @@ kroPageFile::int_type kroPageFile::overflow(int_type c) {
 int kroPageFile::sync() { return flushBuffer() ? 0 : -1; }
 
 bool kroPageFile::flushBuffer() {
-  if (!isOpen()) return false;
+  if (!isOpen()) {
+    // Nowhere to write: the bytes are dropped, so that room() still finds room.
+    setp(buffer_.get(), buffer_.get() + kBufferSize);
+    return false;
+  }
   const char* p = pbase();
   const char* end = pptr();
   while (p < end) {
@@ -54,6 +59,7 @@ bool kroPageFile::flushBuffer() {
       // What is left is lost: the page is reported as failed, and a later flush must not
       // write these bytes behind the ones that did reach the file.
       if (n == 0) errno = EIO;
+      if (error_ == 0) error_ = errno;
       setp(buffer_.get(), buffer_.get() + kBufferSize);
       return false;
     }

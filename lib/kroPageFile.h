@@ -4,18 +4,27 @@
 // one large buffer instead and writes it when the buffer is full and when the page is
 // closed: most pages reach the file in a single write.
 //
-// Use it as the buffer of an output stream; a write that fails puts the stream in the bad
-// state, with errno telling why:
+// It is the one buffer between a page writer and its file: the template copy, the class,
+// message and project page generators all put their bytes here, either through an output
+// stream that uses it as its buffer or, for the many small pieces of a generator, straight
+// into the buffer with append() or room() and commit(). A write that fails puts the stream in
+// the bad state and is remembered in error(), with errno telling why:
 //   kroPageFile file;
 //   if (!file.open("page.html")) perror("page.html");
 //   std::ostream out(&file);
 //   out << "<html>";
+//   file.append("</html>\n", 8);
 //   if (!file.close()) perror("page.html");
+//
+// The page buffer behind a stream, if it is one, is found with kroPageFile::of(stream).
 
 #ifndef KRO_KROPAGEFILE_H_
 #define KRO_KROPAGEFILE_H_
 
+#include <string.h>
+
 #include <memory>
+#include <ostream>
 #include <streambuf>
 
 class kroPageFile : public std::streambuf {
@@ -35,6 +44,34 @@ class kroPageFile : public std::streambuf {
   // close failed (the file is closed either way).
   bool close();
 
+  // The largest room() that can be asked for.
+  static constexpr size_t kMaxRoom = 64 * 1024;
+
+  // Appends the n bytes at s.
+  void append(const char* s, size_t n) {
+    if (n <= static_cast<size_t>(epptr() - pptr())) {
+      memcpy(pptr(), s, n);
+      pbump(static_cast<int>(n));
+    } else {
+      xsputn(s, static_cast<std::streamsize>(n));
+    }
+  }
+  // At least n (at most kMaxRoom) bytes of room at the end of the buffer, writing out what it
+  // holds first when needed. Write into it, then commit() the bytes written.
+  char* room(size_t n) {
+    if (n > static_cast<size_t>(epptr() - pptr())) flushBuffer();
+    return pptr();
+  }
+  void commit(size_t n) { pbump(static_cast<int>(n)); }
+
+  // The errno of the first write that failed since open(), or 0.
+  int error() const { return error_; }
+
+  // The page buffer of stream, or null when stream writes elsewhere.
+  static kroPageFile* of(std::ostream& stream) {
+    return dynamic_cast<kroPageFile*>(stream.rdbuf());
+  }
+
  protected:
   int_type overflow(int_type c) override;
   int sync() override;
@@ -46,6 +83,7 @@ class kroPageFile : public std::streambuf {
   bool flushBuffer();
 
   int fd_;
+  int error_;
   std::unique_ptr<char[]> buffer_;
 };
 

@@ -1,11 +1,14 @@
 // open() reads the whole template into memory (normally one read of its size, and the read
 // that finds the end); copy() works from its layout (makeLayout): the runs of lines that are
-// copied as they stand, and the lines between them that need work. A line may have any length. While a Reuse exists, the text
-// and its layouts are kept, so a project report works the class template out once.
+// copied as they stand, and the lines between them that need work. A line may have any
+// length. While a Reuse exists, the text and its layouts are kept, so a project report works
+// the class template out once. The copied lines go straight into the page buffer
+// (kroPageFile), and so does what the directives generate.
 //
-// Page errors: errno is cleared before each write to the page (a line, a directive's output,
-// the final close) and taken right after the stream is seen to fail; a failure that left no
-// errno is described as EIO. Only the first failure of a copy is reported.
+// Page errors: the page buffer keeps the errno of the first write that failed; a failure of
+// the stream itself (the page could not be created) is read from errno, cleared before each
+// step, and one that left no errno is described as EIO. Only the first failure of a copy is
+// reported.
 //
 // replaceTags resumes its search one character after the start of each replacement, so
 // inserted text is searched again. Everything before that point is final, so the result is
@@ -253,9 +256,10 @@ bool kroPageTemplate::copy(const vqString& pageName, const char* writerName,
   const vqString quoted = quotedMeta(metaName);
   bool ok = true;
   // Reports the first failure of the page; errno is read before anything else can change it.
+  kroPageFile pageFile;
   auto checkPage = [&](const std::ofstream& page) {
-    if (ok && page.fail()) {
-      int err = errno != 0 ? errno : EIO;
+    if (ok && (page.fail() || pageFile.error() != 0)) {
+      int err = pageFile.error() != 0 ? pageFile.error() : errno != 0 ? errno : EIO;
       reportPageError(writerName, pageName, err);
       ok = false;
     }
@@ -265,7 +269,6 @@ bool kroPageTemplate::copy(const vqString& pageName, const char* writerName,
   // The writers are handed a file stream, but its output goes through pageFile, which gives
   // the file most pages in one write. The stream itself is never opened; pageFile is declared
   // first so that it outlives the stream that points to it.
-  kroPageFile pageFile;
   std::ofstream page;
   static_cast<std::ostream&>(page).rdbuf(&pageFile);
   if (!pageFile.open(pageName.c_str())) page.setstate(std::ios::badbit);
@@ -282,30 +285,23 @@ bool kroPageTemplate::copy(const vqString& pageName, const char* writerName,
     layout = makeLayout(text_, tags != nullptr);
   }
   vqString content;
-  std::string copied;
-  copied.reserve(16 * 1024);
-  auto writeCopied = [&]() {
-    errno = 0;
-    page.write(copied.data(), static_cast<std::streamsize>(copied.size()));
-    checkPage(page);
-    copied.clear();
-  };
+  errno = 0;
   for (const Layout::Step& step : layout->steps) {
-    copied.append(step.plain);
+    pageFile.append(step.plain.data(), step.plain.size());
     if (!step.hasLine) continue;
     line_.clear();
     line_.append(step.line.data(), static_cast<int>(step.line.size()));
     if (tags != nullptr) replaceTags(line_, *tags);
-    copied.append(line_.data(), line_.length());
-    copied.push_back('\n');
+    pageFile.append(line_.data(), static_cast<size_t>(line_.length()));
+    pageFile.append("\n", 1);
     if (line_.contains("<meta ") && checkDirective(line_, quoted, &content) && onDirective) {
-      writeCopied();
+      checkPage(page);
       errno = 0;
       onDirective(content, page);
       checkPage(page);
     }
   }
-  writeCopied();
+  checkPage(page);
 
   open_ = false;
   text_.clear();

@@ -85,6 +85,23 @@ void warnUnlisted(const vqString& category, const std::vector<kroDocument*>& doc
   warn(text);
 }
 
+// A page file, by device and inode: two page names may be one file (names that differ only
+// in case on a file system that ignores it, links).
+struct PageFile {
+  unsigned long long device;
+  unsigned long long inode;
+  bool operator<(const PageFile& o) const {
+    return device != o.device ? device < o.device : inode < o.inode;
+  }
+};
+
+bool identify(const vqString& page, PageFile* file) {
+  struct stat st;
+  if (stat(page.c_str(), &st) != 0) return false;
+  *file = {static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino)};
+  return true;
+}
+
 const char kIndexNotFound[] = "kroScriptor: index template not found";
 const char kRevisionsNotFound[] = "kroScriptor: revisions template not found";
 const char kMetaName[] = "\"kroScriptor\"";
@@ -105,7 +122,8 @@ kroScriptor::kroScriptor()
       failed_(false) {}
 
 kroScriptor::~kroScriptor() {
-  for (kroDocument* document : documents) delete document;
+  // In list order, as the documents were listed.
+  for (std::unique_ptr<kroDocument>& document : documents) document.reset();
 }
 
 kroDocument* kroScriptor::createDocument() { return new kroDocument(); }
@@ -118,7 +136,7 @@ void kroScriptor::setRevisions(const vqString& file) { revisionsFile = file; }
 
 bool kroScriptor::failed() const {
   if (failed_) return true;
-  for (kroDocument* document : documents) {
+  for (const std::unique_ptr<kroDocument>& document : documents) {
     if (document->failed()) return true;
   }
   return false;
@@ -136,15 +154,15 @@ void kroScriptor::analyze(const vqString& directory) {
   while (struct dirent* entry = readdir(dir)) {
     size_t len = strlen(entry->d_name);
     if (len < 4 || strcmp(entry->d_name + len - 4, ".cxx") != 0) continue;
-    kroDocument* document = createDocument();
+    std::unique_ptr<kroDocument> document(createDocument());
     document->setTemplate(templateFile);
     vqString path(directory);
     if (path[path.length() - 1] != '/') path.append('/');
     path.append(entry->d_name);
     if (debug >= 1) kroTrace::line("analyzing: ", path);
     document->analyze(path);
-    checkPageName(document, path);
-    documents.push_back(document);
+    checkPageName(document.get(), path);
+    documents.push_back(std::move(document));
   }
   closedir(dir);
 
@@ -152,15 +170,17 @@ void kroScriptor::analyze(const vqString& directory) {
   // (both steps stable) places each exactly where inserting it one by one behind all equal
   // names would, without a walk per document. The names are looked up once, not per
   // comparison.
-  typedef std::pair<const vqString*, kroDocument*> Named;
+  typedef std::pair<const vqString*, size_t> Named;  // a name and where its document is
   std::vector<Named> named;
   named.reserve(documents.size());
-  for (kroDocument* document : documents) named.emplace_back(&document->getTag(kFilename), document);
+  for (size_t i = 0; i < documents.size(); ++i) named.emplace_back(&documents[i]->getTag(kFilename), i);
   auto byName = [](const Named& a, const Named& b) { return *a.first < *b.first; };
   auto mid = named.begin() + firstNew;
   std::stable_sort(mid, named.end(), byName);
   std::inplace_merge(named.begin(), mid, named.end(), byName);
-  for (size_t i = 0; i < named.size(); ++i) documents[i] = named[i].second;
+  std::vector<std::unique_ptr<kroDocument>> ordered(documents.size());
+  for (size_t i = 0; i < named.size(); ++i) ordered[i] = std::move(documents[named[i].second]);
+  documents.swap(ordered);
 }
 
 void kroScriptor::checkPageName(kroDocument* document, const vqString& path) {
@@ -185,12 +205,12 @@ std::vector<kroScriptor::Category> kroScriptor::unlistedCategories(
     const std::set<vqString>& named) {
   std::vector<Category> categories;
   std::map<vqString, size_t> slots;  // vqString keys fold case
-  for (kroDocument* document : documents) {
+  for (const std::unique_ptr<kroDocument>& document : documents) {
     const vqString& category = document->getTag("category");
     if (category == "none" || named.count(category) != 0) continue;
     auto slot = slots.try_emplace(category, categories.size());
     if (slot.second) categories.push_back(Category{&category, {}});
-    categories[slot.first->second].documents.push_back(document);
+    categories[slot.first->second].documents.push_back(document.get());
   }
   return categories;
 }
@@ -201,7 +221,8 @@ std::vector<kroDocument*> kroScriptor::revisionOrder() {
   // Most documents share a few dates (or have none); each distinct text is converted once,
   // since every conversion consults the time zone file again.
   std::map<std::string, time_t> converted;
-  for (kroDocument* document : documents) {
+  for (const std::unique_ptr<kroDocument>& owned : documents) {
+    kroDocument* document = owned.get();
     vqString date;
     date.assign(document->getTag("revision"), 0, 8);
     const std::string text(date.data(), static_cast<size_t>(date.length()));
@@ -245,11 +266,11 @@ void kroScriptor::report() {
   // index page). A report that was not silent turns the shortcut off, since it may have
   // written to a file it does not name.
   kroPageTemplate::Reuse reuse;  // the class template is read once, not once per page
-  std::map<kroDocument::PageFile, kroDocument*> writers;
+  std::map<PageFile, kroDocument*> writers;
   bool allSilent = true;
   auto noteReport = [&writers, &allSilent](kroDocument* document) {
-    kroDocument::PageFile file;
-    if (document->silentPage(&file)) {
+    PageFile file;
+    if (document->wroteSilently() && identify(document->pageName(), &file)) {
       writers[file] = document;
     } else {
       allSilent = false;
@@ -293,7 +314,7 @@ void kroScriptor::report() {
           return;
         }
         for (size_t i = 0; i < documents.size(); ++i) {
-          kroDocument* document = documents[i];
+          kroDocument* document = documents[i].get();
           if (document->getTag("category") == category) list(document, page);
         }
       });
@@ -304,18 +325,16 @@ void kroScriptor::report() {
       warnUnlisted(*category.name, category.documents);
     }
   }
-  struct stat st;
-  if (stat(indexPage.c_str(), &st) == 0) {
-    writers[{static_cast<unsigned long long>(st.st_dev),
-             static_cast<unsigned long long>(st.st_ino)}] = nullptr;
-  }
+  PageFile indexFileIdentity;
+  if (identify(indexPage, &indexFileIdentity)) writers[indexFileIdentity] = nullptr;
 
   // Phase 2: documents without a category still get their class page.
-  for (kroDocument* document : documents) {
+  for (const std::unique_ptr<kroDocument>& owned : documents) {
+    kroDocument* document = owned.get();
     if (document->getTag("category") != "none") continue;
     if (debug >= 1) kroTrace::line("reporting: ", document->getTag("filename"));
-    kroDocument::PageFile file;
-    if (allSilent && document->silentPage(&file)) {
+    PageFile file;
+    if (allSilent && document->wroteSilently() && identify(document->pageName(), &file)) {
       auto writer = writers.find(file);
       if (writer != writers.end() && writer->second == document) continue;
     }

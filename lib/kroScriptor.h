@@ -18,6 +18,7 @@
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <memory>
 #include <vector>
 
 #include "kroDocument.h"
@@ -59,7 +60,7 @@ class kroScriptor {
   vqString indexFile;
   vqString templateFile;
   vqString revisionsFile;
-  std::vector<kroDocument*> documents;
+  std::vector<std::unique_ptr<kroDocument>> documents;
   int debug;
   bool failed_;
 

@@ -2,50 +2,53 @@
 //   cmd        the command line, starting with the program name (one line, run by /bin/sh)
 //   env        optional: one VAR=value per line for the run
 //   in/        optional: copied into a fresh working directory before the run
+//   setup      optional: a /bin/sh script run in the working directory after in/ is copied,
+//              for inputs that a folder cannot hold (a FIFO, an empty directory, a link)
 //   needs-no-install-dir  optional: the case is skipped when templates are installed
 //   expected/  the files the run must leave in the working directory (compared whole), plus
 //              the streams "stdout", "stderr" and the exit status "status"
-// Files of the working directory that are not in expected/ and not in in/ fail the case, so a
-// page that must not be written is checked too. Set KRO_UPDATE_EXPECTED=1 to rewrite expected/
-// from the actual results (then review the difference before committing).
+// Files of the working directory that are not in expected/ and not among the inputs fail the
+// case, so a page that must not be written is checked too. The programs come first on PATH,
+// KROSCRIPTOR_DEBUG is unset unless env sets it, and the absolute path of the working
+// directory reads as "@WORK@" in the streams and pages. Set KRO_UPDATE_EXPECTED=1 to rewrite
+// expected/ from the actual results (then review the difference before committing).
+//
+// The arguments name the case folders to run; ctest runs one folder per test, so a new folder
+// is a test after the next configure. Without arguments every folder under tests/e2e/ runs.
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
-#include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "test_support.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 const char* const kStreams[] = {"stdout", "stderr", "status"};
-
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-void writeFile(const fs::path& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary);
-  out << text;
-}
+const char kWorkPlaceholder[] = "@WORK@";
 
 std::string trimmed(std::string s) {
   while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
   return s;
 }
 
-std::vector<fs::path> caseFolders() {
+std::string replacedAll(std::string text, const std::string& from, const std::string& to) {
+  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+    text.replace(at, from.size(), to);
+  }
+  return text;
+}
+
+std::vector<fs::path> allCaseFolders() {
   std::vector<fs::path> cases;
   fs::path root = fs::path(KRO_TESTDATA).parent_path() / "e2e";
   if (!fs::exists(root)) return cases;
@@ -66,21 +69,34 @@ std::set<std::string> filesBelow(const fs::path& dir) {
   return files;
 }
 
-class ProgramCase : public testing::TestWithParam<fs::path> {};
+class ProgramCase : public testing::Test {
+ public:
+  explicit ProgramCase(fs::path folder) : folder_(std::move(folder)) {}
+  void TestBody() override;
 
-TEST_P(ProgramCase, MatchesExpectedPagesAndStreams) {
-  const fs::path folder = GetParam();
-  char pattern[] = "/tmp/kro-e2e-XXXXXX";
-  ASSERT_NE(nullptr, mkdtemp(pattern));
-  const fs::path work = fs::path(pattern) / "work";
-  const fs::path streams = fs::path(pattern) / "streams";
-  fs::create_directories(work);
-  fs::create_directories(streams);
+ private:
+  fs::path folder_;
+};
+
+void ProgramCase::TestBody() {
+  const fs::path folder = folder_;
+  ASSERT_TRUE(fs::is_regular_file(folder / "cmd")) << folder << " is no case folder";
   if (fs::exists(folder / "needs-no-install-dir") && fs::exists(KRO_TEMPLATE_DIR)) {
     GTEST_SKIP() << "templates are installed in " << KRO_TEMPLATE_DIR;
   }
+  ScratchDir scratch;
+  const fs::path work = scratch.file("work");
+  const fs::path streams = scratch.file("streams");
+  fs::create_directories(work);
+  fs::create_directories(streams);
   if (fs::exists(folder / "in")) {
     fs::copy(folder / "in", work, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+  }
+  const std::string enter =
+      "cd '" + work.string() + "' && PATH='" + KRO_BINARY_DIR + "':\"$PATH\" ";
+  if (fs::exists(folder / "setup")) {
+    const std::string setup = enter + "/bin/sh '" + (folder / "setup").string() + "'";
+    ASSERT_EQ(0, system(setup.c_str())) << setup;
   }
   const std::set<std::string> inputs = filesBelow(work);
 
@@ -91,8 +107,7 @@ TEST_P(ProgramCase, MatchesExpectedPagesAndStreams) {
       if (!line.empty()) env += line + " ";
     }
   }
-  const std::string command = "cd '" + work.string() + "' && PATH='" + KRO_BINARY_DIR +
-                              "':\"$PATH\" " + env + trimmed(readFile(folder / "cmd")) + " > '" +
+  const std::string command = enter + env + trimmed(readFile(folder / "cmd")) + " > '" +
                               (streams / "stdout").string() + "' 2> '" +
                               (streams / "stderr").string() + "' < /dev/null";
   int raw = system(command.c_str());
@@ -101,6 +116,10 @@ TEST_P(ProgramCase, MatchesExpectedPagesAndStreams) {
 
   std::set<std::string> produced = filesBelow(work);
   for (const std::string& input : inputs) produced.erase(input);
+  // What the run left, with the working directory's path replaced.
+  auto actual = [&](const fs::path& file) {
+    return replacedAll(readFile(file), work.string(), kWorkPlaceholder);
+  };
 
   const fs::path expected = folder / "expected";
   if (getenv("KRO_UPDATE_EXPECTED")) {
@@ -108,14 +127,14 @@ TEST_P(ProgramCase, MatchesExpectedPagesAndStreams) {
     fs::create_directories(expected);
     for (const std::string& file : produced) {
       fs::create_directories((expected / file).parent_path());
-      fs::copy_file(work / file, expected / file);
+      writeFile(expected / file, actual(work / file));
     }
-    for (const char* stream : kStreams) fs::copy_file(streams / stream, expected / stream);
+    for (const char* stream : kStreams) writeFile(expected / stream, actual(streams / stream));
   }
 
   for (const char* stream : kStreams) {
     SCOPED_TRACE(stream);
-    EXPECT_EQ(readFile(expected / stream), readFile(streams / stream));
+    EXPECT_EQ(readFile(expected / stream), actual(streams / stream));
   }
   std::set<std::string> wanted = filesBelow(expected);
   for (const char* stream : kStreams) wanted.erase(stream);
@@ -123,21 +142,27 @@ TEST_P(ProgramCase, MatchesExpectedPagesAndStreams) {
   for (const std::string& file : wanted) {
     SCOPED_TRACE(file);
     if (produced.count(file)) {
-      EXPECT_EQ(readFile(expected / file), readFile(work / file));
+      EXPECT_EQ(readFile(expected / file), actual(work / file));
     }
   }
-  fs::remove_all(pattern);
 }
-
-std::string caseName(const testing::TestParamInfo<fs::path>& info) {
-  std::string name = info.param.filename().string();
-  for (char& c : name) {
-    if (!isalnum(static_cast<unsigned char>(c))) c = '_';
-  }
-  return name;
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, ProgramCase, testing::ValuesIn(caseFolders()), caseName);
-GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(ProgramCase);
 
 }  // namespace
+
+int main(int argc, char** argv) {
+  testing::InitGoogleTest(&argc, argv);
+  std::vector<fs::path> cases;
+  // Absolute, since the setup script is run from the working directory.
+  for (int i = 1; i < argc; ++i) cases.push_back(fs::absolute(argv[i]));
+  if (cases.empty()) cases = allCaseFolders();
+  for (const fs::path& folder : cases) {
+    // The folder's own name, also when it was given with a final slash.
+    const fs::path named = folder.filename().empty() ? folder.parent_path() : folder;
+    const std::string name = named.filename().string();
+    testing::RegisterTest("ProgramCase", name.c_str(), nullptr, nullptr, __FILE__, __LINE__,
+                          [folder]() -> testing::Test* { return new ProgramCase(folder); });
+  }
+  // Only a case's env file sets the debug level of its run.
+  unsetenv("KROSCRIPTOR_DEBUG");
+  return RUN_ALL_TESTS();
+}

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "kroReader.h"
+#include "test_support.h"
 
 namespace {
 
@@ -24,40 +25,14 @@ std::string callResult(bool found, const vqString& token) {
   return text.empty() ? "#false" : "#false:" + text;
 }
 
-// Sets KROSCRIPTOR_DEBUG for the streams constructed while it lives.
-class DebugLevel {
- public:
-  explicit DebugLevel(int level) { setenv("KROSCRIPTOR_DEBUG", std::to_string(level).c_str(), 1); }
-  ~DebugLevel() { unsetenv("KROSCRIPTOR_DEBUG"); }
-};
-
 class kroDocStreamTest : public testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/kroDocStream_test_XXXXXX";
-    ASSERT_NE(nullptr, mkdtemp(pattern));
-    dir_ = pattern;
-    unsetenv("KROSCRIPTOR_DEBUG");
-  }
-  void TearDown() override {
-    for (const std::string& path : created_) unlink(path.c_str());
-    rmdir(dir_.c_str());
-  }
+  void SetUp() override { unsetenv("KROSCRIPTOR_DEBUG"); }
 
-  std::string path(const std::string& name) {
-    created_.push_back(dir_ + "/" + name);
-    return created_.back();
-  }
+  std::string path(const std::string& name) { return scratch_.file(name); }
 
   std::string write(const std::string& name, const std::string& text) {
-    std::string p = path(name);
-    FILE* f = fopen(p.c_str(), "wb");
-    EXPECT_NE(nullptr, f);
-    if (f) {
-      fwrite(text.data(), 1, text.size(), f);
-      fclose(f);
-    }
-    return p;
+    return scratch_.write(name, text);
   }
 
   // The results of n calls of next() on one token object.
@@ -77,8 +52,8 @@ class kroDocStreamTest : public testing::Test {
     return calls(stream, n);
   }
 
-  std::string dir_;
-  std::vector<std::string> created_;
+  ScratchDir scratch_;
+  const std::string dir_ = scratch_.path();
 };
 
 struct TokenCase {

@@ -1,15 +1,12 @@
 // The class page: template copy with the header, listing and outline directives.
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "kroDocument.h"
+#include "test_support.h"
 
 namespace {
 
@@ -19,34 +16,13 @@ const char kTemplate[] =
     "<meta name=\"kroDocument\" content=\"print\">\n"
     "<meta name=\"kroDocument\" content=\"comments\">\n";
 
-std::string readFile(const std::string& path) {
-  std::ifstream in(path);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-void writeFile(const std::string& path, const std::string& text) {
-  std::ofstream out(path);
-  out << text;
-}
-
-// Runs each test in a fresh working directory holding a "src" folder.
+// Runs each test in a fresh working directory holding a "src" folder, with the debug level
+// unset.
 class ClassPage : public testing::Test {
  protected:
   void SetUp() override {
-    unsetenv("KROSCRIPTOR_DEBUG");
-    char pattern[] = "/tmp/kro-page-XXXXXX";
-    ASSERT_NE(nullptr, mkdtemp(pattern));
-    dir_ = pattern;
-    ASSERT_NE(nullptr, getcwd(oldCwd_, sizeof(oldCwd_)));
-    ASSERT_EQ(0, chdir(dir_.c_str()));
-    mkdir("src", 0755);
-  }
-  void TearDown() override {
-    ASSERT_EQ(0, chdir(oldCwd_));
-    std::string cleanup = "rm -rf '" + dir_ + "'";
-    ASSERT_EQ(0, system(cleanup.c_str()));
+    ASSERT_TRUE(dir_.enter());
+    ASSERT_EQ(0, mkdir("src", 0755));
   }
 
   // Analyzes src/a.cxx holding source and writes its page; returns the page text.
@@ -60,8 +36,8 @@ class ClassPage : public testing::Test {
     return readFile("a.html");
   }
 
-  std::string dir_;
-  char oldCwd_[4096];
+  DebugLevel debug_{nullptr};
+  ScratchDir dir_;
 };
 
 TEST_F(ClassPage, WholePageOfSmallClass) {
@@ -178,7 +154,7 @@ TEST_F(ClassPage, MissingTemplateWritesNoPage) {
   document.report();
   EXPECT_EQ("kroDocument: class template not found\n", testing::internal::GetCapturedStdout());
   EXPECT_TRUE(document.failed());
-  EXPECT_NE(0, access("a.html", F_OK));
+  EXPECT_FALSE(exists("a.html"));
 }
 
 TEST_F(ClassPage, PageInTheWayIsReported) {

@@ -5,11 +5,11 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <fstream>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
+
+#include "test_support.h"
 
 namespace {
 
@@ -31,45 +31,6 @@ class Probe : public kroDocument {
   using kroDocument::types;
   using kroDocument::variables;
 };
-
-// Sets KROSCRIPTOR_DEBUG for the life of the guard; leaves it unset afterwards.
-class DebugLevel {
- public:
-  explicit DebugLevel(const char* value) { setenv("KROSCRIPTOR_DEBUG", value, 1); }
-  ~DebugLevel() { unsetenv("KROSCRIPTOR_DEBUG"); }
-};
-
-// A scratch directory for generated sources, removed with its files at the end.
-class TempDir {
- public:
-  TempDir() {
-    char pattern[] = "/tmp/kroDocument_test.XXXXXX";
-    const char* made = mkdtemp(pattern);
-    if (made != nullptr) path_ = made;
-  }
-  ~TempDir() {
-    for (const std::string& f : files_) unlink(f.c_str());
-    rmdir(path_.c_str());
-  }
-  std::string write(const std::string& name, const std::string& text) {
-    std::string file = path_ + "/" + name;
-    std::ofstream out(file, std::ios::binary);
-    out << text;
-    files_.push_back(file);
-    return file;
-  }
-
- private:
-  std::string path_;
-  std::vector<std::string> files_;
-};
-
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 // The tree below the root, one object per line: two spaces per level, the object type and the
 // printed form. Walks with an explicit stack so that deep trees can be shown too.
@@ -201,7 +162,7 @@ TEST(kroDocument, PathGivesDirectoryAndFilename) {
 }
 
 TEST(kroDocument, UnreadableOrEmptyFileGivesEmptyDocument) {
-  TempDir dir;
+  ScratchDir dir;
   std::string empty = dir.write("empty.cxx", "");
   std::string blank = dir.write("blank.cxx", "  \n\t\n\n");
   struct Case {
@@ -329,7 +290,7 @@ TEST(kroDocument, BodyRules) {
        "    variable Foo::bar\n",
        "x Foo::bar"},
   };
-  TempDir dir;
+  ScratchDir dir;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Probe d;
@@ -400,7 +361,7 @@ TEST(kroDocument, FileLevelRules) {
        "function int  A::f()\n  statement if (x)\n"},
       {"end inside a block comment", "/* open", "comment  op\n"},
   };
-  TempDir dir;
+  ScratchDir dir;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Probe d;
@@ -411,7 +372,7 @@ TEST(kroDocument, FileLevelRules) {
 }
 
 TEST(kroDocument, ConstructorInitializerIsTheParentClass) {
-  TempDir dir;
+  ScratchDir dir;
   for (const char* source :
        {"Foo::Foo(int a) : Base(a) {\n}\n", "Foo::Foo(int a) :Base(a) {\n}\n"}) {
     SCOPED_TRACE(source);
@@ -431,7 +392,7 @@ TEST(kroDocument, ConstructorInitializerIsTheParentClass) {
 }
 
 TEST(kroDocument, InputEndingInsideAConditionKeepsTheStatement) {
-  TempDir dir;
+  ScratchDir dir;
   Probe d;
   d.analyze(dir.write("if.cxx", "int A::f() {\nif").c_str());
   ASSERT_EQ(1u, d.statements.size());
@@ -460,7 +421,7 @@ TEST(kroDocument, FileLevelCommentsSetTags) {
       {"// url:http://a author:", "author=[] category=[none]"},
       {"int A::f() {\n// description: Z\n}\n// author: Y\n", "author=[Y] category=[none]"},
   };
-  TempDir dir;
+  ScratchDir dir;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.source);
     Probe d;
@@ -470,7 +431,7 @@ TEST(kroDocument, FileLevelCommentsSetTags) {
 }
 
 TEST(kroDocument, GetFunctionCallFindsAnEarlierArgument) {
-  TempDir dir;
+  ScratchDir dir;
   Probe d;
   d.analyze(dir.write("calls.cxx", "void A::f() {\n g(a);\n x = a;\n}\n").c_str());
   ASSERT_EQ("g a x a", variableNames(d));
@@ -551,7 +512,7 @@ TEST(kroDocument, TraceAtLevelTwo) {
 }
 
 TEST(kroDocument, TraceLinesByLevel) {
-  TempDir dir;
+  ScratchDir dir;
   std::string path = dir.write("t.cxx", "/* c */\nFoo::Foo() : Base(1) {\n f(); f(2);\n}\n");
   std::string missing = "/nonexistent-dir/m.cxx";
   struct Case {
@@ -585,7 +546,7 @@ TEST(kroDocument, TraceLinesByLevel) {
 }
 
 TEST(kroDocument, DumpsRepeatAndIgnoreTheDebugLevel) {
-  TempDir dir;
+  ScratchDir dir;
   std::string path = dir.write("d.cxx", "int A::f() {\n// c\nwhile (x) y = -1;\n}\n");
   std::string quiet;
   {
@@ -650,7 +611,7 @@ TEST(kroDocument, DeeplyNestedStatements) {
   const int kDepth = 100000;
   std::string source = "void A::f() {\n";
   for (int i = 0; i < kDepth; ++i) source += "if (x) {\n";
-  TempDir dir;
+  ScratchDir dir;
   std::string path = dir.write("deep.cxx", source);
   Probe d;
   d.analyze(path.c_str());
@@ -746,7 +707,7 @@ TEST(kroDocument, ArbitraryInput) {
       {"ascii", randomBytes(random, "\x01\t\n\r !\"#&'()*+,-./09:;<=>?AZaz[\\]_{|}~", 200000), 0},
       {"code", randomCode(random, 50000), 2000},
   };
-  TempDir dir;
+  ScratchDir dir;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Probe d;

@@ -2,37 +2,20 @@
 
 #include <errno.h>
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <fstream>
 #include <ostream>
-#include <sstream>
 #include <string>
+
+#include "test_support.h"
 
 namespace {
 
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 class kroPageFileTest : public testing::Test {
  protected:
-  void SetUp() override {
-    char dir[] = "/tmp/kroPageFile_test_XXXXXX";
-    ASSERT_NE(nullptr, mkdtemp(dir));
-    dir_ = dir;
-    path_ = dir_ + "/page.html";
-  }
-  void TearDown() override {
-    unlink(path_.c_str());
-    rmdir(dir_.c_str());
-  }
-  std::string dir_;
-  std::string path_;
+  ScratchDir dir_;
+  const std::string path_ = dir_.file("page.html");
 };
 
 // Pieces of every size, single characters among them, in an amount several times the
@@ -72,7 +55,7 @@ TEST_F(kroPageFileTest, OpenEmptiesAnExistingFile) {
 TEST_F(kroPageFileTest, FailuresComeWithErrno) {
   kroPageFile file;
   errno = 0;
-  EXPECT_FALSE(file.open((dir_ + "/no/such/dir/page.html").c_str()));
+  EXPECT_FALSE(file.open(dir_.file("no/such/dir/page.html").c_str()));
   EXPECT_EQ(ENOENT, errno);
   EXPECT_FALSE(file.isOpen());
 

@@ -2,7 +2,6 @@
 
 #include <errno.h>
 #include <fcntl.h>
-#include <ftw.h>
 #include <gtest/gtest.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -12,11 +11,11 @@
 
 #include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "kroReader.h"
+#include "test_support.h"
 
 namespace {
 
@@ -245,46 +244,8 @@ TEST(kroPageTemplate, QuotedValueTable) {
 class kroPageTemplateCopy : public ::testing::Test {
  protected:
   void SetUp() override {
-    char* cwd = getcwd(nullptr, 0);
-    ASSERT_NE(nullptr, cwd);
-    oldCwd_ = cwd;
-    free(cwd);
-    const char* tmp = getenv("TMPDIR");
-    std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") +
-                          "/kroPageTemplate_XXXXXX";
-    std::vector<char> buf(pattern.begin(), pattern.end());
-    buf.push_back('\0');
-    ASSERT_NE(nullptr, mkdtemp(buf.data()));
-    dir_ = buf.data();
-    ASSERT_EQ(0, chdir(dir_.c_str()));
+    ASSERT_TRUE(dir_.enter());
     ASSERT_EQ(0, mkdir("install", 0755));
-    installDir_ = dir_ + "/install/";
-  }
-
-  void TearDown() override {
-    ASSERT_EQ(0, chdir(oldCwd_.c_str()));
-    nftw(dir_.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS);
-  }
-
-  static int removeEntry(const char* path, const struct stat*, int, struct FTW*) {
-    return remove(path);
-  }
-
-  static void writeFile(const std::string& name, const std::string& text) {
-    std::ofstream out(name, std::ios::binary | std::ios::trunc);
-    out << text;
-  }
-
-  static std::string readFile(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
-
-  static bool exists(const std::string& name) {
-    struct stat st;
-    return stat(name.c_str(), &st) == 0;
   }
 
   // Copies t.tpl to page.html as a writer that neither substitutes nor generates.
@@ -292,9 +253,8 @@ class kroPageTemplateCopy : public ::testing::Test {
     return tpl->copy(page, "kroDocument", "\"kroDocument\"", nullptr, nullptr);
   }
 
-  std::string oldCwd_;
-  std::string dir_;
-  std::string installDir_;
+  ScratchDir dir_;
+  const std::string installDir_ = dir_.file("install/");
 };
 
 TEST_F(kroPageTemplateCopy, EveryReadYieldsALine) {

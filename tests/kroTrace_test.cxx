@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include "test_support.h"
+
 namespace {
 
 TEST(kroTraceTest, SteadyKeepsTheLevelReadAtItsStart) {
-  setenv("KROSCRIPTOR_DEBUG", "2", 1);
+  DebugLevel level("2");  // the test changes it further; the guard restores it at the end
   EXPECT_EQ(2, kroTrace::debugLevel());
   {
     kroTrace::Steady outer;
@@ -24,7 +26,6 @@ TEST(kroTraceTest, SteadyKeepsTheLevelReadAtItsStart) {
   EXPECT_EQ(0, kroTrace::debugLevel());
   setenv("KROSCRIPTOR_DEBUG", "3x", 1);
   EXPECT_EQ(3, kroTrace::debugLevel());
-  unsetenv("KROSCRIPTOR_DEBUG");
 }
 
 }  // namespace

@@ -9,15 +9,9 @@
 #include <vector>
 
 #include "kroComment.h"
+#include "test_support.h"
 
 namespace {
-
-// Sets KROSCRIPTOR_DEBUG for the objects constructed in its scope.
-class DebugLevel {
- public:
-  explicit DebugLevel(const char* level) { setenv("KROSCRIPTOR_DEBUG", level, 1); }
-  ~DebugLevel() { unsetenv("KROSCRIPTOR_DEBUG"); }
-};
 
 std::string str(const vqString& s) { return std::string(s.data(), s.length()); }
 

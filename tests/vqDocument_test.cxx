@@ -1,17 +1,15 @@
 #include "vqDocument.h"
 
-#include <ftw.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "kroFunction.h"
+#include "test_support.h"
 #include "vqArgumentDescriber.h"
 
 // Reaches the analysis results and the string reconstruction, which are private or protected
@@ -41,39 +39,13 @@ class vqDocumentTestPeer {
 
 namespace {
 
-int removeEntry(const char* path, const struct stat*, int, struct FTW*) {
-  return remove(path);
-}
-
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-void writeFile(const std::string& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary);
-  out << text;
-}
-
 // Each test runs in a fresh temporary working directory, since pages are written to the
 // working directory, and with the debug level unset.
 class VqDocumentTest : public ::testing::Test {
  protected:
   void SetUp() override {
     unsetenv("KROSCRIPTOR_DEBUG");
-    char cwd[4096];
-    ASSERT_NE(nullptr, getcwd(cwd, sizeof(cwd)));
-    oldDir_ = cwd;
-    std::string pattern = ::testing::TempDir() + "vqdoc-XXXXXX";
-    ASSERT_NE(nullptr, mkdtemp(&pattern[0]));
-    dir_ = pattern;
-    ASSERT_EQ(0, chdir(dir_.c_str()));
-  }
-  void TearDown() override {
-    EXPECT_EQ(0, chdir(oldDir_.c_str()));
-    nftw(dir_.c_str(), removeEntry, 8, FTW_DEPTH | FTW_PHYS);
+    ASSERT_TRUE(dir_.enter());
   }
 
   // Writes source to node.cxx and analyzes it.
@@ -92,8 +64,7 @@ class VqDocumentTest : public ::testing::Test {
     return readFile("node.html");
   }
 
-  std::string oldDir_;
-  std::string dir_;
+  ScratchDir dir_;
 };
 
 std::string handler(const std::string& body) {

@@ -19,6 +19,8 @@ trap 'rm -rf "$work"' EXIT
 # show in pages and traces.
 mkdir -p "$work/in"
 cp -r "$top/examples" "$top/tests/data" "$work/in/"
+mkdir -p "$work/in/data/vq/lamp"
+cp "$top/tests/e2e/vqdebug_lamp/in/lamp.cxx" "$work/in/data/vq/lamp/"
 [ -d "$corpus" ] && ln -s "$corpus" "$work/in/corpus"
 
 # run NAME LEVEL COMMAND...: runs COMMAND in a fresh folder holding the default templates.

@@ -1,22 +1,40 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test twice: an optimised build and an
 # AddressSanitizer + UndefinedBehaviorSanitizer build, then runs each libFuzzer target for
-# about a minute (KRO_FUZZ_SECONDS). Installs missing build tools first.
+# about a minute (KRO_FUZZ_SECONDS). Installs missing build tools first. This is the run that
+# CI makes.
+#
+#   bash tools/test.sh --quick
+#
+# is the edit loop instead: builds the optimised build only and runs its unit and end-to-end
+# tests and fuzz corpus replays, leaving out the slow suites (ctest labels "hostile" and
+# "packaging"). It installs nothing, so run the full command once on a new machine first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash tools/deps.sh
+quick=0
+case "${1:-}" in
+  --quick) quick=1 ;;
+  "") ;;
+  *) echo "usage: bash tools/test.sh [--quick]" >&2; exit 2 ;;
+esac
+[ "$quick" = 1 ] || bash tools/deps.sh
 
 jobs=$(nproc 2>/dev/null || echo 2)
+
+# The quick run leaves out the suites that take minutes.
+ctest_args=()
+[ "$quick" = 0 ] || ctest_args=(-LE 'hostile|packaging')
 
 run_build() {
   local dir=$1; shift
   cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
   cmake --build "$dir" -j "$jobs"
-  (cd "$dir" && ctest --output-on-failure -j "$jobs")
+  (cd "$dir" && ctest --output-on-failure -j "$jobs" "${ctest_args[@]}")
 }
 
 echo "== optimised build"
 run_build build/release -DCMAKE_BUILD_TYPE=Release -DKRO_BUILD_BENCH=ON
+[ "$quick" = 0 ] || exit 0
 echo "== sanitizer build"
 export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:abort_on_error=0
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1

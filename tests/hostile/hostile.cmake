@@ -10,14 +10,16 @@ if(TARGET kroscribe)
   else()
     set(hostile_mode release)
   endif()
-  # One test per program. They run alone: each case has a time limit, and the largest inputs
-  # take gigabytes and a full core, so a neighbour would decide the outcome.
+  # One test per program, labelled "hostile" (minutes each; ctest -LE hostile leaves them
+  # out). They run alone: each case has a time limit, and the largest inputs take gigabytes
+  # and a full core, so a neighbour would decide the outcome.
   foreach(program kroscribe vqdebug)
     if(TARGET ${program})
       add_test(NAME hostile.${program}
                COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/run.sh $<TARGET_FILE_DIR:kroscribe>
                        ${CMAKE_SOURCE_DIR}/templates ${hostile_mode} ${program})
-      set_tests_properties(hostile.${program} PROPERTIES TIMEOUT 1800 RUN_SERIAL TRUE)
+      set_tests_properties(hostile.${program} PROPERTIES TIMEOUT 1800 RUN_SERIAL TRUE
+                                                  LABELS hostile)
     endif()
   endforeach()
 endif()
