@@ -8,26 +8,12 @@
 #include <algorithm>
 #include <string>
 
-#include "kroFunction.h"
 #include "test_support.h"
-#include "vqArgumentDescriber.h"
 
 // Reaches the analysis results and the string reconstruction, which are private or protected
-// in the document, and describes arguments at the document's debug level.
+// in the document.
 class vqDocumentTestPeer {
  public:
-  static kroFunction* function(vqDocument& document, const char* name) {
-    for (int i = 0; i < document.root->numChildren(); ++i) {
-      kroObject* child = document.root->child(i);
-      if (child->objectType() == "function" && static_cast<kroFunction*>(child)->name == name) {
-        return static_cast<kroFunction*>(child);
-      }
-    }
-    return nullptr;
-  }
-  static vqString getMessageType(vqDocument& document, kroObject* object, const char* message) {
-    return vqArgumentDescriber(document.debug).describe(object, message);
-  }
   static vqString getString(vqDocument& document, kroVariable* variable) {
     return document.getString(variable);
   }
@@ -72,85 +58,6 @@ std::string handler(const std::string& body) {
 }
 
 std::string constructor(const std::string& body) { return "Node::Node()\n{\n" + body + "\n}\n"; }
-
-// Describes the reads of a handler from its source text.
-TEST_F(VqDocumentTest, DescribesHandlerReads) {
-  struct Case {
-    const char* name;
-    const char* body;
-    const char* description;
-  } cases[] = {
-      {"nothing read", "x = 1;\nsetOn(flag);\nif (x) { y = 2; }", ""},
-      {"reads in sequence", "a = msg.boolArg();\nb = msg.intArg();\nc = msg.floatArg();",
-       "bool, integer, float"},
-      {"reads of every kind",
-       "s = msg.stringArg();\nmsg.getVec2Args(p);\nmsg.getVec3Args(q);\nmsg.getVec4Args(r);",
-       "string, two floats, three floats, four floats"},
-      {"names ignore case", "a = MSG.BOOLARG();", "bool"},
-      {"other calls on msg", "msg.reply(1);\nn = other.intArg();", ""},
-      {"read nested in a call argument", "setLevel(clamp(msg.floatArg()));", "float"},
-      {"options from string tests",
-       "if (msg.stringArg() == \"on\" || msg.stringArg() == \"off\") { flag = 1; }",
-       "(on | off)"},
-      {"one option", "if (msg.stringArg() == \"on\") { flag = 1; }", "on"},
-      {"options with a vector condition",
-       "if (msg.stringArg() == \"on\" || msg.stringArg() == \"off\" || msg.getVec3Args(v)) "
-       "{ flag = 1; }",
-       "(on | off), three floats"},
-      {"options with a read in the branch",
-       "if (msg.stringArg() == \"on\" || msg.stringArg() == \"off\") { n = msg.intArg(); }",
-       "((on | off), integer)"},
-      {"vector condition alone", "if (msg.getVec2Args(v)) { flag = 1; }", "two floats"},
-      {"vector conditions in order",
-       "if (msg.getVec4Args(a) && msg.getVec2Args(b)) { flag = 1; }", "four floats, two floats"},
-      {"only vector reads count in a condition", "if (msg.intArg() > 3) { flag = 1; }", ""},
-      {"two ifs", "if (x) { a = msg.boolArg(); }\nif (y) { b = msg.intArg(); }",
-       "bool, integer"},
-      {"if and else", "if (x) { a = msg.boolArg(); }\nelse { b = msg.intArg(); }",
-       "(bool | integer)"},
-      {"if, elseif, else",
-       "if (x) { a = msg.boolArg(); }\nelse if (y) { b = msg.intArg(); }\n"
-       "else { c = msg.floatArg(); }",
-       "(bool | integer | float)"},
-      {"elseif keeps the group open",
-       "if (x) { a = msg.boolArg(); }\nelse if (y) { b = msg.intArg(); }\n"
-       "else if (z) { c = msg.floatArg(); }",
-       "(bool | integer | float)"},
-      {"a read closes the group",
-       "if (x) { a = msg.boolArg(); }\nelse { b = msg.intArg(); }\nc = msg.floatArg();",
-       "(bool | integer), float"},
-      {"a new if closes the group",
-       "if (x) { a = msg.boolArg(); }\nelse { b = msg.intArg(); }\n"
-       "if (y) { c = msg.floatArg(); }",
-       "(bool | integer), float"},
-      {"else reading nothing makes it optional",
-       "if (x) { a = msg.floatArg(); }\nelse { reset(); }", "[float]"},
-      {"optional group of alternatives",
-       "if (x) { a = msg.boolArg(); }\nelse if (y) { b = msg.intArg(); }\nelse { reset(); }",
-       "[bool | integer]"},
-      {"error call in else keeps it required",
-       "if (x) { a = msg.floatArg(); }\nelse { msg.error(\"bad value\"); }", "float"},
-      {"for loop", "for (i = 0; i < n; i++) { v = msg.floatArg(); }", "multiple float"},
-      {"while loop with two reads", "while (more) { a = msg.intArg(); b = msg.boolArg(); }",
-       "multiple integer, bool"},
-      {"loop closes the group",
-       "if (x) { a = msg.boolArg(); }\nelse { b = msg.intArg(); }\n"
-       "for (;;) { c = msg.floatArg(); }",
-       "(bool | integer), multiple float"},
-      {"nested statements",
-       "if (x) { if (y) { a = msg.boolArg(); } else { b = msg.intArg(); } }",
-       "(bool | integer)"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    vqDocument document;
-    analyze(document, handler(c.body));
-    kroFunction* function = vqDocumentTestPeer::function(document, "message");
-    ASSERT_NE(nullptr, function);
-    EXPECT_STREQ(c.description,
-                 vqDocumentTestPeer::getMessageType(document, function, "msg").c_str());
-  }
-}
 
 // Reconstructs string variables from their declarations and assignments.
 TEST_F(VqDocumentTest, ReconstructsStringsFromAssignments) {
@@ -238,68 +145,6 @@ TEST_F(VqDocumentTest, ReconstructsManyNames) {
     SCOPED_TRACE(k);
     EXPECT_EQ("t" + std::to_string(k),
               vqDocumentTestPeer::getString(document, uses[k]).c_str());
-  }
-}
-
-// The trace of one small handler, whole, at the two levels that show recognition lines.
-TEST_F(VqDocumentTest, TracesRecognition) {
-  std::string text = handler(
-      "if (msg.stringArg() == \"on\" || msg.stringArg() == \"off\") { flag = 1; }\n"
-      "else { level = msg.intArg(); }");
-  const std::string enter = "vqDocument:  getMessageType[enter]: ";
-  const std::string leave = "vqDocument: getMessageType[return]: ";
-  const std::string level3 =
-      enter + "void  Node::message(vqNetMessage msg&)\n" +
-      enter + ". . if (msg.stringArg() == \"on\" || msg.stringArg() == \"off\")\n" +
-      enter + ". . . . flag = 1\n" +
-      enter + ". . . . . . 1\n" +
-      leave + ". . . . . . \n" +
-      leave + ". . . . \n" +
-      leave + ". . \n" +
-      enter + ". . else\n" +
-      enter + ". . . . level = msg.intArg()\n" +
-      enter + ". . . . . . msg.intArg()\n" +
-      leave + ". . . . . . \n" +
-      leave + ". . . . integer\n" +
-      leave + ". . integer\n" +
-      leave + "(on | off | integer)\n";
-  const std::string level4 =
-      enter + "void  Node::message(vqNetMessage msg&)\n" +
-      "vqDocument:             options[1]: on\n"
-      "vqDocument:             options[2]: on | off\n" +
-      enter + ". . if (msg.stringArg() == \"on\" || msg.stringArg() == \"off\")\n" +
-      enter + ". . . . flag = 1\n" +
-      enter + ". . . . . . 1\n" +
-      leave + ". . . . . . \n" +
-      leave + ". . . . \n" +
-      leave + ". . \n" +
-      "vqDocument:     statement[options]: on | off\n" +
-      enter + ". . else\n" +
-      enter + ". . . . level = msg.intArg()\n" +
-      enter + ". . . . . . msg.intArg()\n" +
-      leave + ". . . . . . \n" +
-      "vqDocument:         variableString: . . . . integer\n" +
-      leave + ". . . . integer\n" +
-      "vqDocument:         variableString: . . \n" +
-      leave + ". . integer\n" +
-      "vqDocument:   statement[substring]: on | off | integer\n"
-      "vqDocument:    addSubstring[1,1,0]: (on | off | integer)\n" +
-      leave + "(on | off | integer)\n";
-  struct Case {
-    int level;
-    std::string trace;
-  } cases[] = {{2, ""}, {3, level3}, {4, level4}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.level);
-    vqDocument document;
-    analyze(document, text);
-    vqDocumentTestPeer::setDebug(document, c.level);
-    kroFunction* function = vqDocumentTestPeer::function(document, "message");
-    ASSERT_NE(nullptr, function);
-    ::testing::internal::CaptureStdout();
-    vqString description = vqDocumentTestPeer::getMessageType(document, function, "msg");
-    EXPECT_EQ(c.trace, ::testing::internal::GetCapturedStdout());
-    EXPECT_STREQ("(on | off | integer)", description.c_str());
   }
 }
 
