@@ -54,18 +54,6 @@ void kroHtml::appendEscaped(std::string* out, const char* s, int n) {
   out->resize(static_cast<size_t>(p - begin));
 }
 
-vqString kroHtml::escape(const vqString& text) {
-  vqString result;
-  for (int i = 0; i < text.length(); ++i) {
-    const char* entity = entityFor(text[i]);
-    if (entity)
-      result.append(entity);
-    else
-      result.append(text[i]);
-  }
-  return result;
-}
-
 // Sanitizing. The text is copied in runs up to the next byte that may need work ("&", "<",
 // ">", "\""); at each such byte the small recognisers below decide whether it begins
 // something that is kept as written (an entity or an allowed tag) or is escaped.
