@@ -98,12 +98,11 @@ const vqString* rowComment(kroObject* parent, int i, vqString* storage) {
 vqString argumentWords(const vqString& text) {
   vqString out;
   int index = 0;
-  while (vqString* word = text.nextToken(" ", &index)) {
+  while (auto word = std::unique_ptr<vqString>(text.nextToken(" ", &index))) {
     if (out.length() > 0) out.append(", ");
     int equals = word->find('=', 0);
     if (equals != vqString::npos) word->erase(equals, vqString::npos);
     out.append(*word);
-    delete word;
   }
   return out;
 }
@@ -358,7 +357,7 @@ vqString vqDocument::getMessageType(kroObject* object, const vqString& message) 
       // Named options: the literals that msg.stringArg is compared with.
       f.statementOptions.clear();
       f.numStatementOptions = 0;
-      for (kroConditional* condition : statement->args) {
+      for (const auto& condition : statement->args) {
         const vqString& first = condition->first.name;
         if (first.beginsWith(message) && first.contains(".stringArg") &&
             condition->test == "==") {
@@ -372,7 +371,7 @@ vqString vqDocument::getMessageType(kroObject* object, const vqString& message) 
       // Vector arguments read in the condition itself.
       f.statementArgs.clear();
       f.numStatementArgs = 0;
-      for (kroConditional* condition : statement->args) {
+      for (const auto& condition : statement->args) {
         const vqString& first = condition->first.name;
         if (!first.beginsWith(message)) continue;
         const char* word = nullptr;
@@ -606,7 +605,7 @@ void vqDocument::printMessagesHTML(std::ofstream& fout) {
   for (int f = 0; f < root->numChildren(); ++f) {
     kroObject* function = root->child(f);
     if (function->objectType() != "function" ||
-        static_cast<kroFunction*>(function)->style != 0) {
+        static_cast<kroFunction*>(function)->style != kroFunction::kConstructor) {
       continue;
     }
     vqString currMessage;
@@ -708,7 +707,7 @@ void vqDocument::printMessagesHTML(std::ofstream& fout) {
       kroObject* child = function->child(k);
       if (child->objectType() != "statement") continue;
       kroStatement* statement = static_cast<kroStatement*>(child);
-      for (kroConditional* condition : statement->args) {
+      for (const auto& condition : statement->args) {
         if (condition->test != "==" || condition->first.name != message) continue;
         const vqString& compared = condition->second.name;
         vqString string = getMessageType(statement, message);
