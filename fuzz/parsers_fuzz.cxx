@@ -130,7 +130,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     f->parseReturnArg(text, text);
     f->print();
     f->style = 0;
-    f->parentClass = new kroVariable(text);
+    f->parentClass = std::make_unique<kroVariable>(text);
     f->print();
     delete f;
   }
@@ -139,7 +139,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     s->name = "if";
     s->parseConditionals(text);
     s->print();
-    for (kroConditional* c : s->args) c->print();
+    for (const auto& c : s->args) c->print();
     delete s;
   }
   return 0;

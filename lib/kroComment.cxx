@@ -1,7 +1,7 @@
 #include "kroComment.h"
 
-kroComment::kroComment() : style(0) { setObjectType("comment"); }
+kroComment::kroComment() : style(kLineComment) { setObjectType("comment"); }
 
 kroComment::~kroComment() {}
 
-vqString kroComment::print() { return data; }
+void kroComment::printTo(std::string* out) const { out->append(data.data(), data.length()); }

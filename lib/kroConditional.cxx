@@ -4,15 +4,7 @@ kroConditional::kroConditional() : style(0) { setObjectType("conditional"); }
 
 kroConditional::~kroConditional() {}
 
-vqString kroConditional::print() {
-  std::string out;
-  printTo(&out);
-  vqString s;
-  s.append(out.data(), static_cast<int>(out.size()));  // NUL bytes included
-  return s;
-}
-
-void kroConditional::printTo(std::string* out) {
+void kroConditional::printTo(std::string* out) const {
   first.printTo(out);
   if (test.length() > 0) {
     out->push_back(' ');

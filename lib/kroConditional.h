@@ -14,9 +14,7 @@ class kroConditional : public kroObject {
   ~kroConditional() override;
 
   // first, then " test second" when there is an operator, then the connective.
-  vqString print() override;
-  // Appends the text that print() returns to out.
-  void printTo(std::string* out);
+  void printTo(std::string* out) const override;
 
   kroVariable first;
   kroVariable second;

@@ -91,14 +91,14 @@ kroDocStream::kroDocStream(const vqString& filename)
       lineStartAtChunk_(0),
       linebufptr_(nullptr),
       lineNumber_(0),
-      maxTokens(10),
-      lastToken(10),
-      debug(kroTrace::debugLevel()),
+      maxTokens_(10),
+      lastToken_(10),
+      debug_(kroTrace::debugLevel()),
       historyHead_(0),
       openFailed_(false) {
   linebuf_[0] = '\0';
   // Pieces are only seen in the new-line trace; without it they are taken in place.
-  inPlace_ = debug < 3;
+  inPlace_ = debug_ < 3;
   open();
 }
 
@@ -194,7 +194,7 @@ bool kroDocStream::getNextLine() {
   }
   if (length > 0 && !readError_) {
     linebuf_[length] = '\0';
-    if (debug >= 3) kroTrace::line("kroDocStream: new line: ", linebuf_);
+    if (debug_ >= 3) kroTrace::line("kroDocStream: new line: ", linebuf_);
     return true;
   }
   linebuf_[0] = '\0';
@@ -266,7 +266,7 @@ inline int kroDocStream::nextChar() {
     }
     c = static_cast<signed char>(*linebufptr_++);
   }
-  if (debug >= 5) kroTrace::line("kroDocStream: new character: ", c);
+  if (debug_ >= 5) kroTrace::line("kroDocStream: new character: ", c);
   return c;
 }
 
@@ -279,7 +279,7 @@ bool kroDocStream::next(vqString& token) {
   } else {
     found = readNextToken(token);
   }
-  if (debug >= 4) kroTrace::line("kroDocStream: reading token ", token);
+  if (debug_ >= 4) kroTrace::line("kroDocStream: reading token ", token);
   return found;
 }
 
@@ -290,19 +290,19 @@ void kroDocStream::pushback(const vqString& token) {
 void kroDocStream::setMaxTokens(const int& n) {
   int size = n < 1 ? 1 : n;
   std::vector<vqString> history(size);
-  for (int i = 0; i < size && i < maxTokens; ++i) history[i] = last(i);
-  lastToken.swap(history);
-  maxTokens = size;
+  for (int i = 0; i < size && i < maxTokens_; ++i) history[i] = last(i);
+  lastToken_.swap(history);
+  maxTokens_ = size;
   historyHead_ = 0;
 }
 
 void kroDocStream::record(const vqString& token) {
-  historyHead_ = (historyHead_ == 0 ? maxTokens : historyHead_) - 1;
-  lastToken[historyHead_] = token;
+  historyHead_ = (historyHead_ == 0 ? maxTokens_ : historyHead_) - 1;
+  lastToken_[historyHead_] = token;
 }
 
 inline bool kroDocStream::direct() const {
-  return debug < 5 && linebufptr_ != nullptr && charStack_.empty();
+  return debug_ < 5 && linebufptr_ != nullptr && charStack_.empty();
 }
 
 inline int kroDocStream::appendRun(vqString& token, const bool* set) {

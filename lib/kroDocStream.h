@@ -10,8 +10,15 @@
 // The stream owns its open file, which it closes at the end of input or on destruction, and
 // the copies of pushed-back tokens. A file that cannot be opened, or a path that is not a
 // regular file (a directory, FIFO, socket or device), is reported on standard error; the
-// stream then behaves as an empty file. Any input, binary data included, is read to its end: unclosed groups, literals
-// and comments simply run to the end of the file.
+// stream then behaves as an empty file. Any input, binary data included, is read to its end:
+// unclosed groups, literals and comments simply run to the end of the file.
+//
+// The debug level selects fast paths that give the same tokens as the traced ones. Below
+// level 3 (no new-line trace) the pieces of a line are read where the file was read to
+// instead of being copied out one by one; below level 5 (no character trace) runs of
+// characters that need no decision are taken at once instead of one character at a time.
+// The tests PiecesReadInPlaceMatchCopiedPieces and TracedAndUntracedReadingGiveTheSameTokens
+// in tests/kroDocStream_test.cxx keep the paths equal.
 
 #ifndef KRO_KRODOCSTREAM_H_
 #define KRO_KRODOCSTREAM_H_
@@ -46,16 +53,16 @@ class kroDocStream {
   // 0 <= n < the history length (10 unless setMaxTokens changed it); other n give an empty
   // string. The reference stays valid until the next token is read from the file.
   const vqString& last(const int& n) {
-    if (n < 0 || n >= maxTokens) return empty_;
+    if (n < 0 || n >= maxTokens_) return empty_;
     int i = historyHead_ + n;
-    if (i >= maxTokens) i -= maxTokens;
-    return lastToken[i];
+    if (i >= maxTokens_) i -= maxTokens_;
+    return lastToken_[i];
   }
 
+  // The next three belong to the stream's interface, though neither program calls them.
   const vqString& filename() { return filename_; }
   // Always 0: lines are not counted.
   int linenumber() { return lineNumber_; }
-
   // Sets the history length to n (n < 1 counts as 1). The n most recent tokens are kept, in
   // order; places that no token has reached yet hold empty strings.
   void setMaxTokens(const int& n);
@@ -115,15 +122,15 @@ class kroDocStream {
   char linebuf_[1024];
   char* linebufptr_;
   int lineNumber_;
-  int maxTokens;
+  int maxTokens_;
   // Pushed-back tokens; the back is the top.
   std::vector<std::unique_ptr<vqString>> tokenStack_;
-  // The history as a ring of maxTokens reused strings: lastToken[historyHead_] is the most
+  // The history as a ring of maxTokens_ reused strings: lastToken_[historyHead_] is the most
   // recent token, the older ones follow at increasing indexes, wrapping around.
-  std::vector<vqString> lastToken;
+  std::vector<vqString> lastToken_;
   // Characters given back by the scanner; the back is the top.
   std::vector<int> charStack_;
-  int debug;
+  int debug_;
   int historyHead_;
   bool openFailed_;
 };

@@ -16,16 +16,17 @@
 #include "kroDocument.h"
 
 
+#include <charconv>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
-#include <typeinfo>
 
 #include "kroDocStream.h"
 #include "kroHtml.h"
 #include "kroPageFile.h"
 #include "kroPageTemplate.h"
+#include "kroScratch.h"
 #include "kroTrace.h"
 
 kroDocument::kroDocument()
@@ -59,6 +60,15 @@ bool isStatementKeyword(const vqString& token) {
 char lastChar(const vqString& s) { return s[s.length() - 1]; }
 
 int lengthBit(const vqString& s) { return s.length() < 63 ? s.length() : 63; }
+
+// Appends value in decimal, as "%d" writes it, to a vqString or a std::string. The outline
+// numbers every comment, and formatted output costs far more than the digits.
+template <typename Text>
+void appendDecimal(Text* out, int value) {
+  char digits[16];
+  const std::to_chars_result r = std::to_chars(digits, digits + sizeof(digits), value);
+  out->append(digits, static_cast<int>(r.ptr - digits));
+}
 
 }  // namespace
 
@@ -134,15 +144,11 @@ void kroDocument::analyzeDefinition(kroDocStream& tokenStream, vqString& token) 
   int index = 0;
   vqString className;
   vqString functionName;
-  vqString* field = token.nextToken("::", &index);
+  std::unique_ptr<vqString> field(token.nextToken("::", &index));
   if (field != nullptr) {
     className = *field;
-    delete field;
-    field = token.nextToken("::", &index);
-    if (field != nullptr) {
-      functionName = *field;
-      delete field;
-    }
+    field.reset(token.nextToken("::", &index));
+    if (field != nullptr) functionName = *field;
   }
 
   kroFunction* function = new kroFunction;
@@ -154,7 +160,7 @@ void kroDocument::analyzeDefinition(kroDocStream& tokenStream, vqString& token) 
   if (token[0] == '(') function->parseArguments(token);
 
   if (functionName == className) {
-    function->style = 0;
+    function->style = kroFunction::kConstructor;
     tokenStream.next(token);
     if (token.beginsWith(":")) {
       // The first initializer, written ": Base(...)" or ":Base(...)".
@@ -163,7 +169,7 @@ void kroDocument::analyzeDefinition(kroDocStream& tokenStream, vqString& token) 
       } else {
         token.erase(0, 1);
       }
-      function->parentClass = new kroVariable;
+      function->parentClass = std::make_unique<kroVariable>();
       function->parentClass->setName(token);
       tagData["parentname"] = token;
       tokenStream.next(token);
@@ -176,11 +182,11 @@ void kroDocument::analyzeDefinition(kroDocStream& tokenStream, vqString& token) 
       tokenStream.pushback(token);
     }
   } else if (functionName.beginsWith("~")) {
-    function->style = 1;
+    function->style = kroFunction::kDestructor;
   } else {
     // The two tokens before the definition token give the return type.
     function->parseReturnArg(tokenStream.last(2), tokenStream.last(3));
-    function->style = 2;
+    function->style = kroFunction::kMethod;
   }
 
   root->addChild(function);
@@ -193,7 +199,7 @@ void kroDocument::analyzeComment(vqString& token) {
   if (token.beginsWith("//")) {
     token.erase(0, 2);
     if (debug > 1) kroTrace::line("kroDocument: creating new C++ style comment");
-    comment->style = 0;
+    comment->style = kroComment::kLineComment;
   } else {
     token.erase(0, 2);
     if (token.length() < 2) {
@@ -202,7 +208,7 @@ void kroDocument::analyzeComment(vqString& token) {
       token.erase(token.length() - 2, 2);
     }
     if (debug > 1) kroTrace::line("kroDocument: creating new C style comment");
-    comment->style = 1;
+    comment->style = kroComment::kBlockComment;
   }
   comment->data = token;
   currObject->addChild(comment);
@@ -295,8 +301,9 @@ void kroDocument::analyzeAssignment(kroDocStream& tokenStream, const vqString& t
 
 void kroDocument::addVariable(kroVariable* variable) {
   // Pre-order walk with an explicit stack: argument lists may nest arbitrarily deep. The
-  // stack keeps its room from call to call; nothing below calls addVariable again.
-  thread_local std::vector<kroVariable*> pending;
+  // stack keeps its room from call to call.
+  kroScratch<std::vector<kroVariable*>> scratch;
+  std::vector<kroVariable*>& pending = *scratch;
   pending.clear();
   pending.push_back(variable);
   while (!pending.empty()) {
@@ -365,12 +372,6 @@ void kroDocument::findTag(kroComment* comment) {
 
 namespace {
 
-void appendInt(vqString& s, int value) {
-  char buf[16];
-  snprintf(buf, sizeof buf, "%d", value);
-  s.append(buf);
-}
-
 void dumpLine(const vqString& text) { kroTrace::line("", text); }
 
 }  // namespace
@@ -388,7 +389,7 @@ void kroDocument::printVariables() {
     kroVariable* v = variables[i];
     vqString key("name(");
     key.append(v->name).append(") type(").append(v->type).append(") style(");
-    appendInt(key, v->style);
+    appendDecimal(&key, v->style);
     key.append(")");
     dumpLine(key);
     dumpLine(v->print());
@@ -401,7 +402,7 @@ void kroDocument::printFunctions() {
     kroFunction* f = functions[i];
     vqString key("name(");
     key.append(f->name).append(") class(").append(f->className).append(") style(");
-    appendInt(key, f->style);
+    appendDecimal(&key, f->style);
     key.append(")");
     dumpLine(key);
     dumpLine(f->print());
@@ -424,7 +425,7 @@ void kroDocument::printComments() {
   for (size_t i = 0; i < comments.size(); ++i) {
     kroComment* c = comments[i];
     vqString key("style(");
-    appendInt(key, c->style);
+    appendDecimal(&key, c->style);
     key.append(")");
     dumpLine(key);
     dumpLine(c->print());
@@ -437,34 +438,11 @@ const char kClassTemplateNotFound[] = "kroDocument: class template not found";
 
 bool isType(kroObject* object, const char* type) { return object->objectType() == type; }
 
-// Appends value in decimal, as "%d" writes it. The outline numbers every comment, and
-// snprintf costs far more than the digits.
-void appendDecimal(std::string* out, int value) {
-  char digits[16];
-  char* const end = digits + sizeof(digits);
-  char* p = end;
-  unsigned int rest = static_cast<unsigned int>(value);
-  if (value < 0) rest = 0u - rest;
-  do {
-    *--p = static_cast<char>('0' + rest % 10);
-    rest /= 10;
-  } while (rest != 0);
-  if (value < 0) *--p = '-';
-  out->append(p, static_cast<size_t>(end - p));
-}
-
-// Puts object's print() text into out. Variables and statements write theirs straight in,
-// without making a string of it: the listing prints every one of them.
+// Puts object's printed text into out, without making a string of it: the listing prints
+// every element.
 void printInto(kroObject* object, std::string* out) {
   out->clear();
-  if (typeid(*object) == typeid(kroVariable)) {
-    static_cast<kroVariable*>(object)->printTo(out);
-  } else if (typeid(*object) == typeid(kroStatement)) {
-    static_cast<kroStatement*>(object)->printTo(out);
-  } else {
-    const vqString printed = object->print();
-    out->append(printed.data(), static_cast<size_t>(printed.length()));
-  }
+  object->printTo(out);
 }
 
 // The generators write many small pieces; each call of a stream's output operations costs
@@ -589,7 +567,7 @@ void kroDocument::printHeaderHTML(std::ofstream& page) {
   for (int i = 0; i < root->numChildren() && isType(root->child(i), "comment"); ++i) {
     kroComment* comment = static_cast<kroComment*>(root->child(i));
     const vqString& text = comment->data;
-    if (comment->style != 0) {
+    if (comment->style != kroComment::kLineComment) {
       fout << "<pre>";
       fout.sanitized(text) << "</pre><br>\n";
     } else {
@@ -633,7 +611,7 @@ void kroDocument::printHTML(kroObject* object, std::ofstream& page) {
       fout.escaped(printed) << ";<br>\n";
     } else if (isType(child, "comment")) {
       kroComment* comment = static_cast<kroComment*>(child);
-      if (comment->style != 0) {
+      if (comment->style != kroComment::kLineComment) {
         fout << "<pre>/*";
         fout.sanitized(comment->data) << "*/</pre><br>\n";
       } else {
@@ -698,16 +676,17 @@ void kroDocument::printCommentsHTML(kroObject* object, const vqString& level, st
       setNewLevel(at, at.newLevelCount);
       kroComment* comment = static_cast<kroComment*>(child);
       writeNewLevel(at);
-      fout << (comment->style != 0 ? "\n<pre>" : " ");
-      fout.sanitized(comment->data) << (comment->style != 0 ? "</pre><br>\n" : "<br>\n");
+      const bool block = comment->style != kroComment::kLineComment;
+      fout << (block ? "\n<pre>" : " ");
+      fout.sanitized(comment->data) << (block ? "</pre><br>\n" : "<br>\n");
     } else if (isType(child, "function")) {
       if (!at.blockquoted) {
         fout << "<blockquote>\n";
         at.blockquoted = true;
       }
       kroFunction* function = static_cast<kroFunction*>(child);
-      fout << (function->style == 0   ? "<p>constructor "
-               : function->style == 1 ? "<p>destructor "
+      fout << (function->style == kroFunction::kConstructor  ? "<p>constructor "
+               : function->style == kroFunction::kDestructor ? "<p>destructor "
                                        : "<p>method ")
            << "<b>";
       fout.escaped(function->name) << "</b></p>\n";

@@ -15,16 +15,9 @@ const char kCreateLabel[] = "kroFunction: creating new variable: ";
 
 }  // namespace
 
-kroFunction::kroFunction() : style(0), parentClass(nullptr), returnArg(nullptr) {
-  setObjectType("function");
-}
+kroFunction::kroFunction() : style(kConstructor) { setObjectType("function"); }
 
-kroFunction::~kroFunction() {
-  delete parentClass;
-  delete returnArg;
-  for (kroVariable* arg : args) delete arg;
-  args.clear();
-}
+kroFunction::~kroFunction() {}
 
 void kroFunction::parseArguments(const vqString& token) {
   const int n = token.length();
@@ -35,8 +28,8 @@ void kroFunction::parseArguments(const vqString& token) {
       ++i;
     }
     if (i >= n || token[i] == ')') return;
-    kroVariable* arg = new kroVariable;
-    args.push_back(arg);
+    args.push_back(std::make_unique<kroVariable>());
+    kroVariable* arg = args.back().get();
     arg->style = 0;
     vqString word;
     while (i < n && token[i] != ',' && token[i] != ')') {
@@ -76,29 +69,26 @@ void kroFunction::parseArguments(const vqString& token) {
 }
 
 void kroFunction::parseReturnArg(const vqString& token, const vqString& lastToken) {
-  delete returnArg;
-  returnArg = new kroVariable;
+  returnArg = std::make_unique<kroVariable>();
   returnArg->parseType(token, lastToken);
 }
 
-vqString kroFunction::print() {
-  vqString out;
-  if (style == 2 && returnArg != nullptr) {
-    out.append(returnArg->print());
-    out.append(' ');
+void kroFunction::printTo(std::string* out) const {
+  if (style == kMethod && returnArg != nullptr) {
+    returnArg->printTo(out);
+    out->push_back(' ');
   }
-  out.append(className);
-  out.append("::");
-  out.append(name);
-  out.append('(');
+  out->append(className.data(), className.length());
+  out->append("::");
+  out->append(name.data(), name.length());
+  out->push_back('(');
   for (size_t k = 0; k < args.size(); ++k) {
-    if (k > 0) out.append(", ");
-    out.append(args[k]->print());
+    if (k > 0) out->append(", ");
+    args[k]->printTo(out);
   }
-  out.append(')');
+  out->push_back(')');
   if (parentClass != nullptr) {
-    out.append(" : ");
-    out.append(parentClass->print());
+    out->append(" : ");
+    parentClass->printTo(out);
   }
-  return out;
 }

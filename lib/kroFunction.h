@@ -2,18 +2,22 @@
 // Its tree children are the elements of its body. It also owns, outside the tree, its return
 // type, its arguments and, for a constructor with an initializer list, the first initializer
 // (parentClass); their parent pointers stay null and tree walks never meet them.
-//
-// style: 0 constructor, 1 destructor, 2 any other method.
 
 #ifndef KRO_KROFUNCTION_H_
 #define KRO_KROFUNCTION_H_
 
+#include <memory>
 #include <vector>
 
 #include "kroVariable.h"
 
 class kroFunction : public kroObject {
  public:
+  // Values of style. Page outlines call a function of any other style a method as well.
+  static constexpr int kConstructor = 0;
+  static constexpr int kDestructor = 1;
+  static constexpr int kMethod = 2;
+
   kroFunction();
   ~kroFunction() override;
 
@@ -25,16 +29,16 @@ class kroFunction : public kroObject {
   // Called at most once.
   void parseReturnArg(const vqString& token, const vqString& lastToken);
 
-  // The signature: return type (methods only), Class::name(arguments), and " : " with the
-  // initializer when parentClass is set. REQUIRES: returnArg is set when style is 2.
-  vqString print() override;
+  // The signature: the return type when style is kMethod and returnArg is set,
+  // Class::name(arguments), and " : " with the initializer when parentClass is set.
+  void printTo(std::string* out) const override;
 
   vqString name;
   vqString className;
   int style;
-  kroVariable* parentClass;
-  kroVariable* returnArg;
-  std::vector<kroVariable*> args;
+  std::unique_ptr<kroVariable> parentClass;
+  std::unique_ptr<kroVariable> returnArg;
+  std::vector<std::unique_ptr<kroVariable>> args;
 };
 
 #endif  // KRO_KROFUNCTION_H_

@@ -57,18 +57,6 @@ char* kroHtml::escapeInto(char* p, const char* s, int n) {
   return p;
 }
 
-vqString kroHtml::escape(const vqString& text) {
-  vqString result;
-  for (int i = 0; i < text.length(); ++i) {
-    const char* entity = entityFor(text[i]);
-    if (entity)
-      result.append(entity);
-    else
-      result.append(text[i]);
-  }
-  return result;
-}
-
 // Sanitizing. The text is copied in runs up to the next byte that may need work ("&", "<",
 // ">", "\""); at each such byte the small recognisers below decide whether it begins
 // something that is kept as written (an entity or an allowed tag) or is escaped.

@@ -39,7 +39,6 @@ class kroHtml {
   static void appendEscaped(std::string* out, const vqString& text);
   // The same for the n bytes at text.
   static void appendEscaped(std::string* out, const char* text, int n);
-  static vqString escape(const vqString& text);
 
   // Appends the sanitized form of the n bytes at text to out.
   static void appendSanitized(std::string* out, const char* text, int n);

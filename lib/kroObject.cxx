@@ -5,17 +5,26 @@
 
 #include <algorithm>
 
+#include "kroScratch.h"
 #include "kroTrace.h"
 
 kroObject::kroObject() : parentPtr(nullptr), debug(kroTrace::debugLevel()) {}
 
 kroObject::~kroObject() { deleteAllChildren(); }
 
-vqString kroObject::print() { return vqString(); }
+void kroObject::printTo(std::string*) const {}
+
+vqString kroObject::print() const {
+  // The text is put together in a buffer kept from call to call, then copied once.
+  kroScratch<std::string> text;
+  text->clear();
+  printTo(&*text);
+  return vqString(text->data(), static_cast<int>(text->size()));
+}
 
 kroObject* kroObject::child(int i) const {
   if (i < 0 || i >= numChildren()) return nullptr;
-  return children[i];
+  return children[i].get();
 }
 
 void kroObject::addChild(kroObject* c) {
@@ -25,18 +34,23 @@ void kroObject::addChild(kroObject* c) {
   // Most objects that have children have one to three (a call's arguments, an assignment's
   // value). Room for three costs no more heap than room for one, and spares the regrowth.
   if (children.capacity() == 0) children.reserve(3);
-  children.push_back(c);
+  children.emplace_back(c);
 }
 
 void kroObject::removeChild(kroObject* c) {
-  auto it = std::find(children.begin(), children.end(), c);
+  auto it = std::find_if(children.begin(), children.end(),
+                         [c](const std::unique_ptr<kroObject>& p) { return p.get() == c; });
   if (it == children.end()) return;
+  it->release();  // ownership goes back to the caller
   children.erase(it);
   c->parentPtr = nullptr;
 }
 
 void kroObject::removeAllChildren() {
-  for (kroObject* c : children) c->parentPtr = nullptr;
+  for (std::unique_ptr<kroObject>& c : children) {
+    c->parentPtr = nullptr;
+    c.release();  // ownership goes back to whoever holds the pointer
+  }
   children.clear();
 }
 
@@ -47,13 +61,12 @@ void kroObject::deleteAllChildren() {
   kroObject* node = this;
   for (;;) {
     if (!node->children.empty()) {
-      node = node->children.back();
+      node = node->children.back().get();
       continue;
     }
     if (node == this) break;
     kroObject* parent = node->parentPtr;
-    parent->children.pop_back();
-    delete node;  // a leaf by now: its destructor finds no children
+    parent->children.pop_back();  // deletes node, a leaf by now: its destructor finds no children
     node = parent;
   }
 }

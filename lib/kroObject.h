@@ -6,10 +6,19 @@
 //
 // Deleting an object deletes its whole subtree. Teardown does not recurse on the machine
 // stack, so trees of any depth can be destroyed. Code objects are never copied.
+//
+// The child list is held by unique_ptr; its interface hands out and takes plain pointers,
+// since every walker of the tree and the analyzer, which keeps borrowed pointers to the
+// objects it adds in its lists, work with them.
+//
+// Each element class prints itself through printTo, the one virtual operation besides the
+// destructor; print() makes a string of the same text.
 
 #ifndef KRO_KROOBJECT_H_
 #define KRO_KROOBJECT_H_
 
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "vqString.h"
@@ -22,8 +31,11 @@ class kroObject {
   kroObject(const kroObject&) = delete;
   kroObject& operator=(const kroObject&) = delete;
 
-  // The element's text as shown on the pages and in the dumps; empty for a plain kroObject.
-  virtual vqString print();
+  // Appends the element's text as shown on the pages and in the dumps to out; a plain
+  // kroObject appends nothing. The text may hold NUL bytes.
+  virtual void printTo(std::string* out) const;
+  // The text that printTo appends, as a string of its own.
+  vqString print() const;
 
   kroObject* parent() const { return parentPtr; }
   int numChildren() const { return static_cast<int>(children.size()); }
@@ -36,19 +48,21 @@ class kroObject {
   // Detaches c without deleting it and clears its parent; ownership goes back to the caller.
   // Nothing happens when c is not a child.
   void removeChild(kroObject* c);
-  // Detaches every child without deleting it.
+  // Detaches every child without deleting it. Part of the tree's interface, though neither
+  // program calls it.
   void removeAllChildren();
   // Deletes every child with its subtree and leaves no children.
   void deleteAllChildren();
 
+  // Neither program calls this form: every code object sets its type from a literal, below.
   void setObjectType(const vqString& t) { type = t; }
-  // The same for a literal, without a temporary string: every code object sets its type.
+  // The same for a literal, without a temporary string.
   void setObjectType(const char* t) { type = t; }
   const vqString& objectType() const { return type; }
 
  private:
   vqString type;
-  std::vector<kroObject*> children;
+  std::vector<std::unique_ptr<kroObject>> children;
   kroObject* parentPtr;
 
  protected:

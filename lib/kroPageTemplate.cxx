@@ -36,6 +36,7 @@
 #include "kroHtml.h"
 #include "kroPageFile.h"
 #include "kroReader.h"
+#include "kroScratch.h"
 
 namespace {
 
@@ -454,11 +455,15 @@ void kroPageTemplate::replaceTags(vqString& data, Tags& tags) {
   // Scratch space kept from call to call on this thread: a page has a few lines with
   // placeholders, a project thousands of pages. The pieces point into data's own text, which
   // stays as it is until the result replaces it at the end.
-  thread_local std::vector<PendingText::Piece> pieces;
-  thread_local std::string out;
-  thread_local std::string name;
-  thread_local vqString key;
-  thread_local std::map<const vqString*, vqString> sanitized;
+  struct Scratch {
+    std::vector<PendingText::Piece> pieces;
+    std::string out;
+    std::string name;
+    vqString key;
+    std::map<const vqString*, vqString> sanitized;
+  };
+  kroScratch<Scratch> scratch;
+  auto& [pieces, out, name, key, sanitized] = *scratch;
   sanitized.clear();
   PendingText rest(data.data(), data.length(), &pieces);
   out.clear();

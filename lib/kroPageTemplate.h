@@ -34,10 +34,6 @@
 
 #include "vqString.h"
 
-#ifndef KRO_TEMPLATE_DIR
-#define KRO_TEMPLATE_DIR "/usr/local/kroScriptor_0.2/"
-#endif
-
 class kroPageTemplate {
  public:
   // Tag texts by name, for the &name; placeholders of replaceTags().
@@ -65,6 +61,7 @@ class kroPageTemplate {
 
   // templateName is looked up as given (relative names from the working directory), then as
   // installDir followed by templateName (plain concatenation: installDir ends with "/").
+  // KRO_TEMPLATE_DIR, the install directory of the default templates, comes from the build.
   explicit kroPageTemplate(const vqString& templateName,
                            const char* installDir = KRO_TEMPLATE_DIR);
   ~kroPageTemplate();

@@ -24,10 +24,7 @@ const char kNewConditional[] = "kroStatement: creating new conditional: ";
 
 kroStatement::kroStatement() { setObjectType("statement"); }
 
-kroStatement::~kroStatement() {
-  for (kroConditional* c : args) delete c;
-  args.clear();
-}
+kroStatement::~kroStatement() {}
 
 void kroStatement::parseConditionals(const vqString& token) {
   const int length = token.length();
@@ -40,8 +37,8 @@ void kroStatement::parseConditionals(const vqString& token) {
     while (i < length && (t[i] == ' ' || t[i] == '\t')) ++i;
     if (i >= length || t[i] == ')') return;
 
-    kroConditional* cond = new kroConditional;
-    args.push_back(cond);
+    args.push_back(std::make_unique<kroConditional>());
+    kroConditional* cond = args.back().get();
     vqString collected;
     int depth = 0;
     int groupDepth = 0;
@@ -113,19 +110,11 @@ void kroStatement::parseConditionals(const vqString& token) {
   }
 }
 
-vqString kroStatement::print() {
-  std::string out;
-  printTo(&out);
-  vqString s;
-  s.append(out.data(), static_cast<int>(out.size()));  // NUL bytes included
-  return s;
-}
-
-void kroStatement::printTo(std::string* out) {
+void kroStatement::printTo(std::string* out) const {
   out->append(name.data(), name.length());
   if (!args.empty()) {
     out->append(" (");
-    for (kroConditional* c : args) c->printTo(out);
+    for (const std::unique_ptr<kroConditional>& c : args) c->printTo(out);
     out->append(")");
   }
 }

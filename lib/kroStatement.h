@@ -5,6 +5,7 @@
 #ifndef KRO_KROSTATEMENT_H_
 #define KRO_KROSTATEMENT_H_
 
+#include <memory>
 #include <vector>
 
 #include "kroConditional.h"
@@ -19,12 +20,10 @@ class kroStatement : public kroObject {
   void parseConditionals(const vqString& token);
 
   // The keyword, then " (" and the conditionals and ")" when there are any.
-  vqString print() override;
-  // Appends the text that print() returns to out.
-  void printTo(std::string* out);
+  void printTo(std::string* out) const override;
 
   vqString name;
-  std::vector<kroConditional*> args;
+  std::vector<std::unique_ptr<kroConditional>> args;
 };
 
 #endif  // KRO_KROSTATEMENT_H_

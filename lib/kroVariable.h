@@ -8,7 +8,8 @@
 // an assignment, otherwise plain, pointer, reference or constant reference). The children, owned
 // through kroObject, are the call's arguments or, for an assignment, the value as child 0.
 //
-// Parsing and printing handle argument lists nested to any depth without deep recursion.
+// Names and argument lists are read by kroListParser, which handles lists nested to any depth
+// without deep recursion; printing does the same with an explicit stack.
 
 #ifndef KRO_KROVARIABLE_H_
 #define KRO_KROVARIABLE_H_
@@ -39,17 +40,14 @@ class kroVariable : public kroObject {
   void parseType(const vqString& token, const vqString& lastToken);
 
   // The variable as one line of source-like text.
-  vqString print() override;
-  // Appends the text that print() returns to out, without making a string of it.
-  void printTo(std::string* out);
+  void printTo(std::string* out) const override;
 
   vqString name;
   vqString type;
   int style;
 
  private:
-  // Reads an argument list and all lists nested in it with an explicit stack.
-  class ListParser;
+  friend class kroListParser;  // reads the debug level of the variables it fills
 };
 
 #endif  // KRO_KROVARIABLE_H_

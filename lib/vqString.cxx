@@ -84,6 +84,11 @@ vqString::vqString(const char* s) : data_(nullptr), maxDataSize_(0), length_(0),
   copy(s, static_cast<int>(strlen(s)));
 }
 
+vqString::vqString(const char* s, int len)
+    : data_(nullptr), maxDataSize_(0), length_(0), caseSensitive_(false) {
+  copy(s, len);
+}
+
 vqString::vqString(const vqString& s)
     : data_(nullptr), maxDataSize_(0), length_(0), caseSensitive_(false) {
   copy(s.data_, s.length_);
@@ -122,11 +127,10 @@ void vqString::grow(int extra) {
 void vqString::doAppend(const char* s, int len) {
   if (maxDataSize_ < length_ + len + 1) {
     // Appending a piece of this same string: find it again after the buffer moves.
-    uintptr_t start = reinterpret_cast<uintptr_t>(data_);
-    uintptr_t at = reinterpret_cast<uintptr_t>(s);
-    bool inside = at >= start && at < start + maxDataSize_;
+    const bool inside = inBuffer(s);
+    const size_t offset = inside ? static_cast<size_t>(s - data_) : 0;
     grow(len);
-    if (inside) s = data_ + (at - start);
+    if (inside) s = data_ + offset;
   }
   memmove(data_ + length_, s, len);
   length_ += len;
@@ -148,10 +152,11 @@ vqString& vqString::erase(int pos, int n) {
   if (pos < 0) pos = 0;
   if (n < length_ - pos) {
     memmove(data_ + pos, data_ + pos + n, length_ - pos - n + 1);
+    length_ -= n;
   } else {
     data_[pos] = '\0';
+    length_ = pos;
   }
-  length_ = static_cast<int>(strlen(data_));
   return *this;
 }
 

@@ -10,6 +10,9 @@
 //
 // Positions are int. A search that finds nothing returns npos; npos given as a count means
 // "up to the end". Out-of-range positions are clamped, never fatal.
+//
+// Neither program calls insert, replace, find_last_not_of, contains(const vqString&),
+// setCaseSensitive, caseSensitive or strContains: they complete the string's interface.
 
 #ifndef KRO_VQSTRING_H_
 #define KRO_VQSTRING_H_
@@ -24,6 +27,9 @@ class vqString {
 
   vqString();
   vqString(const char* s);  // NOLINT: implicit on purpose, literals stand in for strings
+  // The len bytes at s, NUL bytes included, in a buffer of exactly their size. REQUIRES:
+  // len >= 0.
+  vqString(const char* s, int len);
   vqString(const vqString& s);
   ~vqString();
 
@@ -52,7 +58,7 @@ class vqString {
   // Appends the len bytes at s, NUL bytes included. REQUIRES: len >= 0.
   vqString& append(const char* s, int len) {
     // Inline when the text fits the buffer: the token reader appends runs of characters.
-    if (length_ + len + 1 <= maxDataSize_ && (s < data_ || s >= data_ + maxDataSize_)) {
+    if (length_ + len + 1 <= maxDataSize_ && !inBuffer(s)) {
       memcpy(data_ + length_, s, static_cast<size_t>(len));
       length_ += len;
       data_[length_] = '\0';
@@ -123,6 +129,13 @@ class vqString {
   vqString& assignSlow(const vqString& s);
   // Appends len bytes of s, growing to length+len+64 bytes when too small.
   void doAppend(const char* s, int len);
+  // True when p points into this string's buffer. Compared as integers: ordering pointers
+  // into different objects is undefined.
+  bool inBuffer(const char* p) const {
+    const uintptr_t at = reinterpret_cast<uintptr_t>(p);
+    const uintptr_t start = reinterpret_cast<uintptr_t>(data_);
+    return at >= start && at - start < static_cast<uintptr_t>(maxDataSize_);
+  }
   // Reallocates, keeping the content, so that extra more characters fit, with 64 bytes slack.
   void grow(int extra);
 

@@ -381,11 +381,11 @@ TEST(kroDocument, ConstructorInitializerIsTheParentClass) {
     ASSERT_EQ(1u, d.functions.size());
     kroFunction* f = d.functions[0];
     EXPECT_EQ(0, f->style);
-    ASSERT_NE(nullptr, f->parentClass);
+    ASSERT_NE(nullptr, f->parentClass.get());
     EXPECT_STREQ("Base", f->parentClass->name.c_str());
     ASSERT_EQ(1, f->parentClass->numChildren());
     EXPECT_STREQ("a", static_cast<kroVariable*>(f->parentClass->child(0))->name.c_str());
-    EXPECT_EQ(nullptr, f->returnArg);
+    EXPECT_EQ(nullptr, f->returnArg.get());
     EXPECT_STREQ("Base", d.getTag("parentname").c_str());
     EXPECT_EQ(0, f->numChildren());
   }

@@ -13,7 +13,7 @@ std::string str(const vqString& s) { return std::string(s.data(), s.length()); }
 std::string dumpArgs(const kroFunction& f) {
   std::string out;
   for (size_t k = 0; k < f.args.size(); ++k) {
-    kroVariable* a = f.args[k];
+    const kroVariable* a = f.args[k].get();
     if (k > 0) out += "; ";
     out +=
         str(a->name) + "|" + str(a->type) + "|" + std::to_string(a->style) + "=" + str(a->print());
@@ -24,9 +24,9 @@ std::string dumpArgs(const kroFunction& f) {
 TEST(kroFunction, NewFunction) {
   kroFunction f;
   EXPECT_STREQ("function", f.objectType().c_str());
-  EXPECT_EQ(0, f.style);
-  EXPECT_EQ(nullptr, f.parentClass);
-  EXPECT_EQ(nullptr, f.returnArg);
+  EXPECT_EQ(kroFunction::kConstructor, f.style);
+  EXPECT_EQ(nullptr, f.parentClass.get());
+  EXPECT_EQ(nullptr, f.returnArg.get());
   EXPECT_TRUE(f.args.empty());
 }
 
@@ -63,7 +63,7 @@ TEST(kroFunction, ParseArgumentsSplitsWords) {
     f.parseArguments(c.token);
     EXPECT_EQ(c.args, dumpArgs(f));
     EXPECT_EQ(0, f.numChildren());  // arguments are not in the tree
-    for (const kroVariable* a : f.args) EXPECT_EQ(nullptr, a->parent());
+    for (const auto& a : f.args) EXPECT_EQ(nullptr, a->parent());
   }
 }
 
@@ -102,7 +102,7 @@ TEST(kroFunction, PrintsTheSignature) {
     f.style = c.style;
     f.parseArguments(c.arguments);
     if (c.returnType != nullptr) f.parseReturnArg(c.returnType, c.returnLast);
-    if (c.parent != nullptr) f.parentClass = new kroVariable(c.parent);
+    if (c.parent != nullptr) f.parentClass = std::make_unique<kroVariable>(c.parent);
     EXPECT_EQ(c.printed, str(f.print()));
   }
 }
@@ -111,7 +111,7 @@ TEST(kroFunction, IdentifierInitializerPrintsBareName) {
   kroFunction f;
   f.className = "Foo";
   f.name = "Foo";
-  f.parentClass = new kroVariable(vqString("Base"));
+  f.parentClass = std::make_unique<kroVariable>(vqString("Base"));
   f.parentClass->parseArguments("(a)");
   EXPECT_EQ(1, f.parentClass->numChildren());
   EXPECT_STREQ("Foo::Foo() : Base", f.print().c_str());

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 
 namespace {
@@ -88,8 +89,14 @@ TEST(kroHtmlTest, SanitizeCopiesNulBytes) {
 }
 
 TEST(kroHtmlTest, EscapeLeavesNothingAsMarkup) {
-  EXPECT_EQ(std::string("&lt;b&gt;&amp;nbsp;&quot;x&quot;"),
-            std::string(kroHtml::escape(vqString("<b>&nbsp;\"x\"")).c_str()));
+  const vqString text("<b>&nbsp;\"x\"");
+  const std::string expected = "&lt;b&gt;&amp;nbsp;&quot;x&quot;";
+  std::string appended = "in ";
+  kroHtml::appendEscaped(&appended, text);
+  EXPECT_EQ("in " + expected, appended);
+  std::ostringstream written;
+  kroHtml::writeEscaped(written, text);
+  EXPECT_EQ(expected, written.str());
 }
 
 }  // namespace

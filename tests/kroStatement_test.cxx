@@ -208,7 +208,7 @@ TEST(kroStatement, OwnsConditionalsOutsideTheTree) {
   s->addChild(new kroStatement);
   ASSERT_EQ(2u, s->args.size());
   EXPECT_EQ(1, s->numChildren());
-  for (kroConditional* c : s->args) {
+  for (const auto& c : s->args) {
     EXPECT_EQ(nullptr, c->parent());
     EXPECT_EQ(nullptr, c->first.parent());
   }

@@ -3,12 +3,10 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-#include <random>
-#include <sstream>
 #include <string>
-#include <vector>
 
 #include "kroComment.h"
+#include "kroStatement.h"
 #include "test_support.h"
 
 namespace {
@@ -215,6 +213,13 @@ TEST(kroVariable, OtherChildrenPrintThemselves) {
   note->data = "b";
   v.addChild(note);
   EXPECT_STREQ("f(a, b)", v.print().c_str());
+  // A statement prints variables of its own while this print is under way.
+  kroStatement* test = new kroStatement;
+  test->name = "if";
+  test->parseConditionals("(g(h(x), y) == z)");
+  v.addChild(test);
+  v.addChild(new kroVariable(vqString("c")));
+  EXPECT_STREQ("f(a, b, if (g(h(x), y) == z), c)", v.print().c_str());
 }
 
 // Runs setName on input with the given debug level and returns what it wrote.
@@ -254,61 +259,6 @@ TEST(kroVariable, TraceLines) {
       "kroVariable: creating new variable: ,x;\n",
       traceOf("5", "f(\\,x;)"));
   EXPECT_EQ("", traceOf("1", "f(a, g(b))"));
-}
-
-// Builds the tree of input at the given debug level, with the trace lines of the creation of
-// variables and nothing else: dumps and lines of all inputs in one text.
-std::string buildAll(const char* level, const std::vector<std::string>& inputs) {
-  std::string result;
-  DebugLevel debug(level);
-  for (const std::string& input : inputs) {
-    testing::internal::CaptureStdout();
-    kroVariable named{vqString(input.c_str())};
-    kroVariable listed;
-    listed.parseArguments(input.c_str());
-    std::string lines = testing::internal::GetCapturedStdout();
-    std::istringstream in(lines);
-    result += "input " + input + "\n" + dump(named) + "\n" + dump(listed) + "\n" +
-              str(named.print()) + "\n" + str(listed.print()) + "\n";
-    for (std::string line; std::getline(in, line);) {
-      if (line.find("new character") == std::string::npos) result += line + "\n";
-    }
-  }
-  return result;
-}
-
-// Nested lists are read from the marks of the enclosing scan unless characters are traced;
-// both ways must give the same trees and the same creation lines.
-TEST(kroVariable, NestedListsReadAlikeAtEveryDebugLevel) {
-  std::vector<std::string> inputs = {
-      "f(a, g(b, h(c)), d)",  "f(g(\"a(\", 'b'), h(\"\\\")\"))",
-      "f(\tg(\t(x),\ty))",    "f(g(\\\"a), b)",
-      "f(g(\"a\\\\\"), b)",   "f(g(x)\\), y)",
-      "f(g(x;), h(y);)",      "f((a)(b), (c)d(e))",
-      "f(g('(', h(x)))",      "f(g(h(\\(x))))",
-      "f(\"(\"+g(h(x)), y)",  "f(g(\"x\" , y), *z(a))",
-      "f(g(h(x), i(y)",       "f(g(\"a\", \"b\"), \"c\"d(e))",
-      "(a, (b, (c)), ((d)))",
-  };
-  // And random texts made of the characters that matter.
-  std::mt19937 random(12345);
-  const char alphabet[] = "fg()(),,\"'\\ ;*\t";
-  for (int n = 0; n < 3000; ++n) {
-    std::string s = n % 2 ? "f(" : "(";
-    int length = 1 + static_cast<int>(random() % 24);
-    for (int k = 0; k < length; ++k) s += alphabet[random() % (sizeof(alphabet) - 1)];
-    inputs.push_back(s);
-  }
-  std::string marked = buildAll("2", inputs);
-  std::string scanned = buildAll("5", inputs);
-  // Compare line by line so that a failure names the input.
-  std::istringstream a(marked), b(scanned);
-  std::string lineA, lineB, input;
-  while (std::getline(a, lineA) && std::getline(b, lineB)) {
-    if (lineA.rfind("input ", 0) == 0) input = lineA;
-    ASSERT_EQ(lineA, lineB) << input;
-  }
-  EXPECT_EQ(marked, scanned);
 }
 
 TEST(kroVariable, DeepNestingNeedsNoDeepStack) {

@@ -193,6 +193,30 @@ TEST(vqString, EditingClampsPositions) {
   }
 }
 
+// A string carries its length: NUL bytes inside it are text like any other byte.
+TEST(vqString, EraseKeepsNulBytes) {
+  const std::string text("a\0b\0c", 5);
+  struct Row {
+    int pos;
+    int n;
+    std::string expected;
+  } rows[] = {
+      {0, 1, std::string("\0b\0c", 4)},
+      {3, 1, std::string("a\0bc", 4)},
+      {1, 1, std::string("ab\0c", 4)},
+      {2, npos, std::string("a\0", 2)},
+      {2, 2, std::string("a\0c", 3)},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::to_string(r.pos) + "," + std::to_string(r.n));
+    vqString s(text.data(), static_cast<int>(text.size()));
+    ASSERT_EQ(5, s.length());
+    s.erase(r.pos, r.n);
+    EXPECT_EQ(r.expected, std::string(s.data(), s.length()));
+    EXPECT_EQ('\0', s.data()[s.length()]);
+  }
+}
+
 TEST(vqString, SelfAssignmentKeepsBuffer) {
   vqString s("some text");
   const char* before = s.data();

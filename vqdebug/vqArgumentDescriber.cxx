@@ -289,7 +289,7 @@ vqString vqArgumentDescriber::describe(kroObject* object, const vqString& messag
       // Named options: the literals that msg.stringArg is compared with.
       f.statementOptions.clear();
       f.numStatementOptions = 0;
-      for (kroConditional* condition : statement->args) {
+      for (const auto& condition : statement->args) {
         const vqString& first = condition->first.name;
         if (first.beginsWith(message) && first.contains(".stringArg") &&
             condition->test == "==") {
@@ -303,7 +303,7 @@ vqString vqArgumentDescriber::describe(kroObject* object, const vqString& messag
       // Vector arguments read in the condition itself.
       f.statementArgs.clear();
       f.numStatementArgs = 0;
-      for (kroConditional* condition : statement->args) {
+      for (const auto& condition : statement->args) {
         const char* words = readWords(condition->first, message, true);
         if (words[0] == '\0') continue;
         ++f.numStatementArgs;

@@ -90,12 +90,11 @@ const vqString* rowComment(kroObject* parent, int i, vqString* storage) {
 vqString argumentWords(const vqString& text) {
   vqString out;
   int index = 0;
-  while (vqString* word = text.nextToken(" ", &index)) {
+  while (auto word = std::unique_ptr<vqString>(text.nextToken(" ", &index))) {
     if (out.length() > 0) out.append(", ");
     int equals = word->find('=', 0);
     if (equals != vqString::npos) word->erase(equals, vqString::npos);
     out.append(*word);
-    delete word;
   }
   return out;
 }
@@ -226,7 +225,7 @@ void vqDocument::printMessagesHTML(std::ofstream& fout) {
   for (int f = 0; f < root->numChildren(); ++f) {
     kroObject* function = root->child(f);
     if (function->objectType() != "function" ||
-        static_cast<kroFunction*>(function)->style != 0) {
+        static_cast<kroFunction*>(function)->style != kroFunction::kConstructor) {
       continue;
     }
     vqString currMessage;
@@ -308,7 +307,7 @@ void vqDocument::printMessagesHTML(std::ofstream& fout) {
       kroObject* child = function->child(k);
       if (child->objectType() != "statement") continue;
       kroStatement* statement = static_cast<kroStatement*>(child);
-      for (kroConditional* condition : statement->args) {
+      for (const auto& condition : statement->args) {
         if (condition->test != "==" || condition->first.name != message) continue;
         const vqString& compared = condition->second.name;
         vqString string = describer.describe(statement, message);
