@@ -11,7 +11,8 @@
 # one page per source file, kroIndex.html and kroRevisions.html.
 #
 # kroscribe looks for its page templates in its working directory, which is the output
-# directory, and then in the directory fixed when it was built (KROSCRIBE_TEMPLATE_DIR). With
+# directory, then in the directory fixed when it was built (KROSCRIBE_TEMPLATE_DIR), and then
+# in the default templates installed with it (KROSCRIBE_SHARE_DIR). With
 # TEMPLATE_DIRECTORY, every *.template file of that directory is copied into the output
 # directory before each run, so a project can bring its own page design.
 #
