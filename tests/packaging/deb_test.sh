@@ -16,6 +16,7 @@ done
 rm -rf "$scratch" && mkdir -p "$scratch"
 scratch=$(cd "$scratch" && pwd)
 
+. "$(dirname "$0")/own_templates.sh"
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 
@@ -63,8 +64,7 @@ sed 's/^/lintian: /' "$scratch/lintian.log"
 [ "$status" = 0 ] || fail "lintian reports errors (status $status, tags above)"
 
 # The unpacked programs and man pages, as an installed package would run them; the programs
-# run from an empty folder and must take the templates of the package (marked, so that
-# templates from anywhere else would be noticed).
+# run from an empty folder and must take the templates of the package.
 root=$scratch/root
 dpkg-deb -x "$deb" "$root"
 status=0
@@ -75,19 +75,7 @@ status=0
 "$root/usr/bin/vqdebug" >/dev/null 2>"$scratch/usage" || status=$?
 [ "$status" = 255 ] && grep -q '^Usage: .*vqdebug filename' "$scratch/usage" ||
   fail "vqdebug without arguments: status $status, $(cat "$scratch/usage")"
-marker="<!-- from the package -->"
-for template in "$root"/usr/share/kroscriptor/*.template; do
-  echo "$marker" >>"$template"
-done
-work=$scratch/work
-mkdir -p "$work"
-(cd "$work" && "$root/usr/bin/kroscribe" "$source_dir/examples/engine" >/dev/null &&
-  "$root/usr/bin/vqdebug" "$source_dir/examples/node/vqLamp.cxx" >/dev/null) ||
-  fail "the packaged programs failed on the examples"
-for page in kroIndex.html kroRevisions.html Scene.html vqLamp.html; do
-  grep -qF "$marker" "$work/$page" 2>/dev/null ||
-    fail "the packaged programs did not write $page from the packaged templates"
-done
+check_own_templates "$root/usr" "$source_dir" "$scratch/work"
 for name in kroscribe vqdebug; do
   page=$root/usr/share/man/man1/$name.1.gz
   warnings=$(MANWIDTH=80 man --warnings -E UTF-8 -l "$page" 2>&1 >/dev/null)

@@ -14,6 +14,7 @@ scratch=$3
 rm -rf "$scratch" && mkdir -p "$scratch"
 scratch=$(cd "$scratch" && pwd)
 
+. "$(dirname "$0")/own_templates.sh"
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 
@@ -33,20 +34,8 @@ for program in kroscribe vqdebug; do
   grep -qx "$prefix/bin/$program" "$manifest" || fail "$program not installed in $prefix/bin/"
 done
 
-# The programs run from an empty folder, with the installed templates marked.
-marker="<!-- installed under $prefix -->"
-for template in "$prefix"/share/kroscriptor/*.template; do
-  echo "$marker" >>"$template"
-done
-work=$scratch/work
-mkdir -p "$work"
-(cd "$work" && "$prefix/bin/kroscribe" "$source_dir/examples/engine" >/dev/null &&
-  "$prefix/bin/vqdebug" "$source_dir/examples/node/vqLamp.cxx" >/dev/null) ||
-  fail "the installed programs failed on the examples"
-for page in kroIndex.html kroRevisions.html Scene.html vqLamp.html; do
-  grep -qF "$marker" "$work/$page" 2>/dev/null ||
-    fail "$page was not written from the templates in $prefix/share/kroscriptor/"
-done
+# The programs run from an empty folder.
+check_own_templates "$prefix" "$source_dir" "$scratch/work"
 
 [ "$failures" -eq 0 ] || exit 1
 echo "install: $(wc -l <"$manifest") files, all under the prefix; the installed programs use its templates"
