@@ -1,3 +1,8 @@
+// author: the kroScriptor team
+// description: The kroscribe program: reference pages for source directories
+// revision: 12/16/26 documentation tags
+// category: Project driver
+
 // kroscribe: writes HTML reference pages for the ".cxx" files of the directories given on the
 // command line into the working directory. Exit status: 0 when everything worked, 1 when
 // something could not be read or written (the run still does all it can), 255 for usage.

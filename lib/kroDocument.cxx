@@ -1,3 +1,8 @@
+// author: the kroScriptor team
+// description: The document of one source file: analyzer, tag table, class page, dumps
+// revision: 12/16/26 documentation tags
+// category: Analysis and class pages
+
 // The analyzer makes one pass over the file's tokens. For each token it applies the first rule
 // that fits, in this fixed order:
 //   A  "Class::method" at brace depth 0: a member-function definition (always under the root);

@@ -1,3 +1,8 @@
+// author: the kroScriptor team
+// description: Scans directories and writes the index, class and revisions pages
+// revision: 12/16/26 documentation tags
+// category: Project driver
+
 // The report runs in four phases: the index page (each directive lists the documents of one
 // category and has each listed document write its class page; a "*" directive does so for
 // every category that no other directive names, each under a heading row), the class pages

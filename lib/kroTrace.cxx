@@ -1,3 +1,8 @@
+// author: the kroScriptor team
+// description: Trace lines on standard output and the debug level
+// revision: 12/16/26 documentation tags
+// category: Foundations
+
 #include "kroTrace.h"
 
 #include <cstdio>

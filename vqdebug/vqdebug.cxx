@@ -1,3 +1,8 @@
+// author: the kroScriptor team
+// description: The vqdebug program: the message page of one node source
+// revision: 12/16/26 documentation tags
+// category: Message tool
+
 // vqdebug: documents the network messages, events, keys and debug flags of one node source
 // file in one HTML page, optionally dumping the analysis first.
 //
