@@ -34,6 +34,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "kroProgress.h"
 #include "kroReader.h"
 #include "kroTrace.h"
 
@@ -123,6 +124,7 @@ void kroDocStream::open() {
       if (directory) {
         reportOpenError(path, EISDIR);
       } else {
+        kroProgress::clearLine();
         fprintf(stderr, "%s%s'\n%s: not a regular file\n", kOpenErrorPrefix, path, path);
       }
       openFailed_ = true;
@@ -138,6 +140,7 @@ void kroDocStream::open() {
 }
 
 void kroDocStream::reportOpenError(const char* path, int error) {
+  kroProgress::clearLine();
   fprintf(stderr, "%s%s'\n", kOpenErrorPrefix, path);
   errno = error;
   perror(path);
