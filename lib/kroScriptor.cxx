@@ -314,8 +314,9 @@ void kroScriptor::checkPageName(kroDocument* document, const vqString& path) {
 }
 
 vqString kroScriptor::projectPage(const vqString& templateName) const {
-  const vqString name = pageNameFor(templateName);
-  return outputDirectory_.length() > 0 ? joined(outputDirectory_, name.c_str()) : name;
+  vqString name = pageNameFor(templateName);
+  if (outputDirectory_.length() == 0) return name;
+  return joined(outputDirectory_, name.c_str());
 }
 
 std::vector<kroScriptor::Category> kroScriptor::unlistedCategories(
