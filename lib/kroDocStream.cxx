@@ -39,6 +39,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "kroProgress.h"
 #include "kroReader.h"
 #include "kroTrace.h"
 
@@ -128,6 +129,7 @@ void kroDocStream::open() {
       if (directory) {
         reportOpenError(path, EISDIR);
       } else {
+        kroProgress::clearLine();
         fprintf(stderr, "%s%s'\n%s: not a regular file\n", kOpenErrorPrefix, path, path);
       }
       openFailed_ = true;
@@ -143,6 +145,7 @@ void kroDocStream::open() {
 }
 
 void kroDocStream::reportOpenError(const char* path, int error) {
+  kroProgress::clearLine();
   fprintf(stderr, "%s%s'\n", kOpenErrorPrefix, path);
   errno = error;
   perror(path);

@@ -40,6 +40,7 @@
 
 #include "kroHtml.h"
 #include "kroPageFile.h"
+#include "kroProgress.h"
 #include "kroReader.h"
 #include "kroScratch.h"
 
@@ -538,6 +539,7 @@ void kroPageTemplate::replaceTags(vqString& data, Tags& tags) {
 }
 
 void kroPageTemplate::reportPageError(const char* writerName, const vqString& pageName, int err) {
+  kroProgress::clearLine();
   fprintf(stderr, "ERROR: %s could not create page '%s'\n", writerName, pageName.c_str());
   errno = err;
   perror(pageName.c_str());
