@@ -16,11 +16,13 @@
 # (names beginning with ".") and links to directories. EXTENSIONS (kroscribe -x for each)
 # names further endings of source file names, such as .cpp; ".cxx" files are always read.
 #
-# kroscribe looks for its page templates in its working directory first, then where it was
-# installed. It runs in a folder of its own, ${CMAKE_CURRENT_BINARY_DIR}/<target>.kroscribe-run,
-# emptied before each run. With TEMPLATE_DIRECTORY, every *.template file of that directory is
-# copied into that folder first, so a project can bring its own page design, and the
-# templates do not land among the pages.
+# kroscribe looks for its page templates in its working directory first, then in the
+# directory fixed when it was built (KROSCRIBE_TEMPLATE_DIR), then in the default templates
+# installed with it (KROSCRIBE_SHARE_DIR). It runs in a folder of its own,
+# ${CMAKE_CURRENT_BINARY_DIR}/<target>.kroscribe-run, emptied before each run. With
+# TEMPLATE_DIRECTORY, every *.template file of that directory is copied into that folder
+# first, so a project can bring its own page design, and the templates do not land among the
+# pages.
 #
 # With ALL the target is part of the default build; otherwise build it by name.
 #

@@ -28,6 +28,7 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <stdio.h>
 #include <string.h>
 #include <sys/stat.h>
@@ -157,8 +158,9 @@ kroPageTemplate::Reuse::~Reuse() {
   }
 }
 
-kroPageTemplate::kroPageTemplate(const vqString& templateName, const char* installDir)
-    : templateName_(templateName), installDir_(installDir) {}
+kroPageTemplate::kroPageTemplate(const vqString& templateName, const char* installDir,
+                                 const char* shareDir)
+    : templateName_(templateName), installDir_(installDir), shareDir_(shareDir) {}
 
 kroPageTemplate::~kroPageTemplate() = default;
 
@@ -166,8 +168,11 @@ bool kroPageTemplate::open() {
   open_ = false;
   text_.clear();
   kept_.reset();
-  const vqString candidates[2] = {templateName_, vqString(installDir_).append(templateName_)};
-  for (const vqString& candidate : candidates) {
+  const vqString* directories[3] = {nullptr, &installDir_, &shareDir_};
+  for (const vqString* directory : directories) {
+    if (directory != nullptr && directory->length() == 0) continue;
+    const vqString candidate =
+        directory == nullptr ? templateName_ : vqString(*directory).append(templateName_);
     if (readTemplate(candidate.c_str())) {
       path_ = candidate;
       open_ = true;
@@ -176,6 +181,27 @@ bool kroPageTemplate::open() {
   }
   path_.clear();
   return false;
+}
+
+std::string kroPageTemplate::shareDirOf(const std::string& programPath) {
+  if (programPath.empty() || programPath[0] != '/') return std::string();
+  // Two steps up: from the program to its folder ("bin"), from there to the folder that holds
+  // both "bin" and "share". Each step drops the last "/" and what follows it; the root,
+  // which is then the empty text, is its own parent.
+  std::string dir = programPath;
+  for (int up = 0; up < 2 && !dir.empty(); ++up) dir.resize(dir.rfind('/'));
+  return dir + "/share/kroscriptor/";
+}
+
+const char* kroPageTemplate::programShareDir() {
+  static const std::string dir = [] {
+    char path[PATH_MAX];
+    const ssize_t n = readlink("/proc/self/exe", path, sizeof(path));
+    // A path that fills the buffer may have been cut short.
+    if (n <= 0 || static_cast<size_t>(n) >= sizeof(path)) return std::string();
+    return shareDirOf(std::string(path, static_cast<size_t>(n)));
+  }();
+  return dir.c_str();
 }
 
 bool kroPageTemplate::readTemplate(const char* path) {

@@ -59,11 +59,15 @@ class kroPageTemplate {
   // to the end of the line.
   static constexpr int kMaxNameLength = 255;
 
-  // templateName is looked up as given (relative names from the working directory), then as
-  // installDir followed by templateName (plain concatenation: installDir ends with "/").
-  // KRO_TEMPLATE_DIR, the install directory of the default templates, comes from the build.
+  // templateName is looked up in three places, the first that holds it wins: as given
+  // (relative names from the working directory), then as installDir followed by templateName,
+  // then as shareDir followed by templateName (plain concatenation: both directories end with
+  // "/"; an empty one is not searched). KRO_TEMPLATE_DIR, the fixed directory of the default
+  // templates, comes from the build; programShareDir() is where the running program's own
+  // installation or build tree keeps them.
   explicit kroPageTemplate(const vqString& templateName,
-                           const char* installDir = KRO_TEMPLATE_DIR);
+                           const char* installDir = KRO_TEMPLATE_DIR,
+                           const char* shareDir = programShareDir());
   ~kroPageTemplate();
 
   kroPageTemplate(const kroPageTemplate&) = delete;
@@ -92,8 +96,19 @@ class kroPageTemplate {
   // template, in line order, as the lines stand before any substitution: a writer that must
   // know all its directives before the copy reaches them. Empty when no template is open.
   std::vector<vqString> directiveContents(const char* metaName) const;
-  // The path that open() opened: the name itself or the install-directory path.
+  // The path that open() opened: the name itself, or the name in the directory it was found.
   const vqString& path() const { return path_; }
+
+  // The templates' directory of the running program: "share/kroscriptor/" beside the
+  // program's "bin/" folder, found from the program's resolved path (/proc/self/exe), so
+  // that a program run from its build tree or installed under any prefix finds the
+  // templates laid out with it. Worked out on the first call; the returned text lives as
+  // long as the process. Empty when the program's path cannot be read.
+  static const char* programShareDir();
+  // The templates' directory for the program at programPath (absolute, symbolic links
+  // resolved): its directory's parent followed by "/share/kroscriptor/", so
+  // "/usr/bin/kroscribe" gives "/usr/share/kroscriptor/". Empty for a relative path.
+  static std::string shareDirOf(const std::string& programPath);
 
   // Creates pageName (replacing an existing file) and copies the template into it: for each
   // line, replaceTags(line, *tags) runs (unless tags is null), the line and "\n" are written,
@@ -151,6 +166,7 @@ class kroPageTemplate {
 
   vqString templateName_;
   vqString installDir_;
+  vqString shareDir_;
   vqString path_;
   bool open_ = false;
   // The template between open() and copy(): text_ as read, or kept_ when it is kept for

@@ -4,7 +4,9 @@
 //   in/        optional: copied into a fresh working directory before the run
 //   setup      optional: a /bin/sh script run in the working directory after in/ is copied,
 //              for inputs that a folder cannot hold (a FIFO, an empty directory, a link)
-//   needs-no-install-dir  optional: the case is skipped when templates are installed
+//   needs-no-install-dir  optional: the case is skipped when the fixed template directory
+//              exists, the one place of the template lookup that a case cannot hide (the
+//              programs' own share/kroscriptor/ it can: setup runs a copy placed elsewhere)
 //   expected/  the files the run must leave in the working directory (compared whole), plus
 //              the streams "stdout", "stderr" and the exit status "status"
 // Files of the working directory that are not in expected/ and not among the inputs fail the
@@ -93,7 +95,7 @@ void ProgramCase::TestBody() {
     fs::copy(folder / "in", work, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
   }
   const std::string enter =
-      "cd '" + work.string() + "' && PATH='" + KRO_BINARY_DIR + "':\"$PATH\" ";
+      "cd '" + work.string() + "' && PATH='" + KRO_PROGRAM_DIR + "':\"$PATH\" ";
   if (fs::exists(folder / "setup")) {
     const std::string setup = enter + "/bin/sh '" + (folder / "setup").string() + "'";
     ASSERT_EQ(0, system(setup.c_str())) << setup;

@@ -149,6 +149,9 @@ TEST_F(ClassPage, GeneratedPiecesByCase) {
 TEST_F(ClassPage, MissingTemplateWritesNoPage) {
   writeFile("src/a.cxx", "// x\n");
   kroDocument document;
+  // A name that no directory of the lookup holds: the default one may be installed, or be
+  // beside the test in the build tree.
+  document.setTemplate("absent.template");
   document.analyze("src/a.cxx");
   testing::internal::CaptureStdout();
   document.report();

@@ -357,35 +357,73 @@ TEST_F(kroPageTemplateCopy, DirectiveOutputFollowsItsLine) {
   }
 }
 
-TEST_F(kroPageTemplateCopy, LookupFallsBackToInstallDirectory) {
-  writeFile(installDir_ + "t.tpl", "installed\n");
-  {
-    SCOPED_TRACE("only in the install directory");
-    kroPageTemplate tpl("t.tpl", installDir_.c_str());
-    ASSERT_TRUE(tpl.open());
-    EXPECT_STREQ((installDir_ + "t.tpl").c_str(), tpl.path().c_str());
-    EXPECT_TRUE(plainCopy(&tpl));
-    EXPECT_EQ("installed\n\n", readFile("page.html"));
+// The three places in their order: the working directory, the fixed directory, the
+// program's share directory. A directory of the template's name holds no template.
+TEST_F(kroPageTemplateCopy, LookupOrder) {
+  static const char kDirectory[] = "<directory>";
+  struct Row {
+    const char* name;
+    // What t.tpl is in each place, in lookup order: absent (""), a directory, or a file
+    // holding the text given.
+    const char* place[3];
+    int opened;  // the place whose file open() opens, -1 for none
+  };
+  const Row rows[] = {
+      {"working directory first", {"local", "fixed", "share"}, 0},
+      {"fixed directory second", {"", "fixed", "share"}, 1},
+      {"beside the program third", {"", "", "share"}, 2},
+      {"none", {"", "", ""}, -1},
+      {"directories are passed over", {kDirectory, kDirectory, "share"}, 2},
+      {"a directory ahead of a file", {kDirectory, "fixed", "share"}, 1},
+      {"only directories", {kDirectory, kDirectory, kDirectory}, -1},
+  };
+  const std::string shareDir = dir_.file("share/");
+  ASSERT_EQ(0, mkdir("share", 0755));
+  const std::string paths[3] = {"t.tpl", installDir_ + "t.tpl", shareDir + "t.tpl"};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    for (int i = 0; i < 3; ++i) {
+      if (row.place[i] == std::string(kDirectory)) {
+        ASSERT_EQ(0, mkdir(paths[i].c_str(), 0755));
+      } else if (row.place[i][0] != '\0') {
+        writeFile(paths[i], row.place[i]);
+      }
+    }
+    kroPageTemplate tpl("t.tpl", installDir_.c_str(), shareDir.c_str());
+    ASSERT_EQ(row.opened >= 0, tpl.open());
+    EXPECT_EQ(row.opened >= 0 ? paths[row.opened] : "", tpl.path().c_str());
+    if (row.opened >= 0) {
+      // open() may be repeated, and opens the same file again.
+      const std::string page = std::string(row.place[row.opened]) + "\n";
+      EXPECT_TRUE(plainCopy(&tpl, "one.html"));
+      ASSERT_TRUE(tpl.open());
+      EXPECT_TRUE(plainCopy(&tpl, "two.html"));
+      EXPECT_EQ(page, readFile("one.html"));
+      EXPECT_EQ(page, readFile("two.html"));
+    }
+    for (const std::string& path : paths) {
+      if (remove(path.c_str()) != 0) ASSERT_EQ(ENOENT, errno) << path;
+    }
   }
-  {
-    SCOPED_TRACE("a directory of the template's name is skipped");
-    ASSERT_EQ(0, mkdir("t.tpl", 0755));
-    kroPageTemplate tpl("t.tpl", installDir_.c_str());
-    ASSERT_TRUE(tpl.open());
-    EXPECT_STREQ((installDir_ + "t.tpl").c_str(), tpl.path().c_str());
-    ASSERT_EQ(0, rmdir("t.tpl"));
-  }
-  {
-    SCOPED_TRACE("the working directory comes first, and open() may be repeated");
-    writeFile("t.tpl", "local");
-    kroPageTemplate tpl("t.tpl", installDir_.c_str());
-    ASSERT_TRUE(tpl.open());
-    EXPECT_STREQ("t.tpl", tpl.path().c_str());
-    EXPECT_TRUE(plainCopy(&tpl, "one.html"));
-    ASSERT_TRUE(tpl.open());
-    EXPECT_TRUE(plainCopy(&tpl, "two.html"));
-    EXPECT_EQ("local\n", readFile("one.html"));
-    EXPECT_EQ("local\n", readFile("two.html"));
+}
+
+TEST(kroPageTemplate, ShareDirOfTable) {
+  struct Row {
+    const char* program;
+    const char* shareDir;
+  };
+  const Row rows[] = {
+      {"/usr/bin/kroscribe", "/usr/share/kroscriptor/"},
+      {"/home/ann/build/release/bin/vqdebug", "/home/ann/build/release/share/kroscriptor/"},
+      {"/bin/kroscribe", "/share/kroscriptor/"},
+      {"/kroscribe", "/share/kroscriptor/"},
+      {"/opt/kro scriptor/bin/kroscribe", "/opt/kro scriptor/share/kroscriptor/"},
+      {"bin/kroscribe", ""},
+      {"", ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.program);
+    EXPECT_EQ(row.shareDir, kroPageTemplate::shareDirOf(row.program));
   }
 }
 

@@ -452,6 +452,9 @@ TEST_F(VqDocumentTest, DeepTreesAreWalked) {
 
 TEST_F(VqDocumentTest, MissingTemplateFails) {
   vqDocument document;
+  // A name that no directory of the lookup holds: the default one may be installed, or be
+  // beside the test in the build tree.
+  document.setTemplate("absent.template");
   analyze(document, handler("debugFlag(\"f\", 0);"));
   ::testing::internal::CaptureStdout();
   document.report();

@@ -1,13 +1,19 @@
 #!/usr/bin/env bash
 # Builds the programs and runs them on the bundled examples and on the project's own library.
 # The pages go to out/ (one folder per run); the default templates are copied next to them,
-# which is where the programs look first, so nothing needs to be installed.
+# which is where the programs look first (the built programs would also find those of the
+# build tree beside them), so nothing needs to be installed. Of the system's packages it
+# needs only cmake, ninja and g++, and installs those that are missing. The build, without
+# the tests (which need more), has a folder of its own, build/examples, so that it leaves the
+# settings of the test builds alone.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 top=$(pwd)
-bash tools/deps.sh
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build/release -j "$(nproc 2>/dev/null || echo 2)" --target kroscribe vqdebug
+echo "examples: installing what the build needs if missing (cmake, ninja-build, g++)"
+bash tools/deps.sh build
+cmake -S . -B build/examples -G Ninja -DCMAKE_BUILD_TYPE=Release -DKRO_BUILD_TESTS=OFF >/dev/null
+cmake --build build/examples -j "$(nproc 2>/dev/null || echo 2)" --target kroscribe vqdebug
+bin=$top/build/examples/bin
 
 run_in() {
   local dir=$1; shift
@@ -16,9 +22,9 @@ run_in() {
   (cd "$dir" && "$@") || echo "(exit status $? from: $*)"
 }
 
-run_in out/examples "$top/build/release/kroscribe" "$top/examples/engine" "$top/examples/tools"
-run_in out/lib "$top/build/release/kroscribe" "$top/lib"
-run_in out/node "$top/build/release/vqdebug" "$top/examples/node/vqLamp.cxx"
+run_in out/examples "$bin/kroscribe" "$top/examples/engine" "$top/examples/tools"
+run_in out/lib "$bin/kroscribe" "$top/lib"
+run_in out/node "$bin/vqdebug" "$top/examples/node/vqLamp.cxx"
 
 echo
 echo "Open these pages:"

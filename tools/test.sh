@@ -17,7 +17,7 @@ case "${1:-}" in
   "") ;;
   *) echo "usage: bash tools/test.sh [--quick]" >&2; exit 2 ;;
 esac
-[ "$quick" = 1 ] || bash tools/deps.sh
+[ "$quick" = 1 ] || bash tools/deps.sh test
 
 jobs=$(nproc 2>/dev/null || echo 2)
 

@@ -3,7 +3,7 @@
 # (see run.sh).
 add_executable(hostile_gen ${CMAKE_CURRENT_LIST_DIR}/hostile_gen.cxx)
 # Beside the programs, where run.sh looks for it.
-set_target_properties(hostile_gen PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+set_target_properties(hostile_gen PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${KRO_RUNTIME_DIR})
 if(TARGET kroscribe)
   if(KRO_SANITIZE)
     set(hostile_mode sanitizer)

@@ -2,12 +2,13 @@
 # Installs the built project into a staging directory and builds a small project that uses
 # find_package(kroscribe) and kroscribe_add_docs() against it.
 #
-#   consumer_test.sh <build dir> <scratch dir> <template dir>
+#   consumer_test.sh <build dir> <scratch dir>
 #
 # The install is staged with DESTDIR under a prefix that does not exist, so nothing lands
-# outside the scratch directory (not even the fixed template directory) and the consumer finds
-# the package, and through it the programs, at a place other than the one they were installed
-# for. Checked: the pages are written, with the templates of TEMPLATE_DIRECTORY, and the
+# outside the scratch directory and the consumer finds the package, and through it the
+# programs and their templates, at a place other than the one they were installed for.
+# Checked: the pages are written, with the templates of TEMPLATE_DIRECTORY or with those the
+# programs find by themselves, and the
 # templates stay out of the output directory; a second build with nothing changed runs
 # nothing; a changed, an added and a removed source file each rebuild the pages; RECURSIVE and
 # EXTENSIONS read subdirectories (not hidden ones) and other endings, and a file added below
@@ -15,7 +16,6 @@
 set -euo pipefail
 build=$(cd "$1" && pwd)
 scratch=$2
-template_dir=$3
 for tool in ninja; do
   command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (bash tools/deps.sh installs it)" >&2; exit 1; }
 done
@@ -27,8 +27,9 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 stage=$scratch/stage
 prefix=/opt/kroscriptor-test
 DESTDIR=$stage cmake --install "$build" --prefix "$prefix" >"$scratch/install.log"
-installed_templates=$stage$template_dir
-[ -f "$installed_templates/kroIndex.template" ] || fail "templates not installed in $template_dir"
+installed_templates=$stage$prefix/share/kroscriptor
+[ -f "$installed_templates/kroIndex.template" ] ||
+  fail "templates not installed in $prefix/share/kroscriptor"
 [ -x "$stage$prefix/bin/kroscribe" ] || fail "kroscribe not installed in $prefix/bin"
 
 project=$scratch/consumer
@@ -46,8 +47,11 @@ if(kroscribe_FOUND)
 endif()
 find_package(kroscribe 0.2 REQUIRED)
 kroscribe_add_docs(apidocs DIRECTORIES src TEMPLATE_DIRECTORY templates)
-kroscribe_add_docs(alldocs DIRECTORIES src/ OUTPUT_DIRECTORY html
-                   TEMPLATE_DIRECTORY "$installed_templates" ALL)
+if(NOT KROSCRIBE_SHARE_DIR STREQUAL "$stage$prefix/share/kroscriptor")
+  message(FATAL_ERROR "KROSCRIBE_SHARE_DIR is \${KROSCRIBE_SHARE_DIR}")
+endif()
+# Without TEMPLATE_DIRECTORY the staged kroscribe finds the templates beside itself.
+kroscribe_add_docs(alldocs DIRECTORIES src/ OUTPUT_DIRECTORY html ALL)
 kroscribe_add_docs(treedocs DIRECTORIES src RECURSIVE EXTENSIONS .cpp .cc
                    TEMPLATE_DIRECTORY templates)
 EOF

@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
 # Builds the Debian package with CPack and checks it without installing it on this machine:
-# its exact file list, its control fields, and that the programs and man pages unpacked from
-# it work.
+# its exact file list (everything under /usr, nothing under /usr/local), its control fields,
+# lintian's verdict (no error; the other tags it finds are printed), and that the programs
+# and man pages unpacked from it work, the programs finding the packaged templates by
+# themselves.
 #
-#   deb_test.sh <source dir> <build dir> <scratch dir> <template dir>
+#   deb_test.sh <source dir> <build dir> <scratch dir>
 set -euo pipefail
 source_dir=$(cd "$1" && pwd)
 build=$(cd "$2" && pwd)
 scratch=$3
-template_dir=$4
-for tool in cpack dpkg-deb dpkg-shlibdeps man; do
+for tool in cpack dpkg-deb dpkg-shlibdeps man lintian; do
   command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (bash tools/deps.sh installs it)" >&2; exit 1; }
 done
 rm -rf "$scratch" && mkdir -p "$scratch"
@@ -26,21 +27,22 @@ deb=${debs[0]}
 echo "package: $deb"
 
 # Every file of the package, and nothing else.
-template_dir=${template_dir%/}
 expected=$(sort <<EOF2
 ./usr/bin/kroscribe
 ./usr/bin/vqdebug
 ./usr/share/man/man1/kroscribe.1.gz
 ./usr/share/man/man1/vqdebug.1.gz
+./usr/share/doc/kroscriptor/copyright
+./usr/share/doc/kroscriptor/changelog.gz
 ./usr/lib/cmake/kroscribe/kroscribeConfig.cmake
 ./usr/lib/cmake/kroscribe/kroscribeConfigVersion.cmake
 ./usr/lib/cmake/kroscribe/kroscribeAddDocs.cmake
-.$template_dir/kroClass.template
-.$template_dir/kroIndex.template
-.$template_dir/kroRevisions.template
-.$template_dir/vqClass.template
-.$template_dir/vqIndex.template
-.$template_dir/vqRevisions.template
+./usr/share/kroscriptor/kroClass.template
+./usr/share/kroscriptor/kroIndex.template
+./usr/share/kroscriptor/kroRevisions.template
+./usr/share/kroscriptor/vqClass.template
+./usr/share/kroscriptor/vqIndex.template
+./usr/share/kroscriptor/vqRevisions.template
 EOF2
 )
 actual=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $6 }' | sort)
@@ -55,8 +57,14 @@ for lib in libc6 libstdc++6; do
   grep -q "$lib" <<<"$depends" || fail "Depends lacks $lib: $depends"
 done
 
-# The unpacked programs and man pages, as an installed package would run them; the
-# templates come from the package too.
+status=0
+lintian --display-info --fail-on error "$deb" >"$scratch/lintian.log" 2>&1 || status=$?
+sed 's/^/lintian: /' "$scratch/lintian.log"
+[ "$status" = 0 ] || fail "lintian reports errors (status $status, tags above)"
+
+# The unpacked programs and man pages, as an installed package would run them; the programs
+# run from an empty folder and must take the templates of the package (marked, so that
+# templates from anywhere else would be noticed).
 root=$scratch/root
 dpkg-deb -x "$deb" "$root"
 status=0
@@ -67,14 +75,18 @@ status=0
 "$root/usr/bin/vqdebug" >/dev/null 2>"$scratch/usage" || status=$?
 [ "$status" = 255 ] && grep -q '^Usage: .*vqdebug filename' "$scratch/usage" ||
   fail "vqdebug without arguments: status $status, $(cat "$scratch/usage")"
+marker="<!-- from the package -->"
+for template in "$root"/usr/share/kroscriptor/*.template; do
+  echo "$marker" >>"$template"
+done
 work=$scratch/work
 mkdir -p "$work"
-cp "$root$template_dir"/*.template "$work/"
 (cd "$work" && "$root/usr/bin/kroscribe" "$source_dir/examples/engine" >/dev/null &&
   "$root/usr/bin/vqdebug" "$source_dir/examples/node/vqLamp.cxx" >/dev/null) ||
   fail "the packaged programs failed on the examples"
 for page in kroIndex.html kroRevisions.html Scene.html vqLamp.html; do
-  [ -s "$work/$page" ] || fail "the packaged programs did not write $page"
+  grep -qF "$marker" "$work/$page" 2>/dev/null ||
+    fail "the packaged programs did not write $page from the packaged templates"
 done
 for name in kroscribe vqdebug; do
   page=$root/usr/share/man/man1/$name.1.gz
@@ -85,4 +97,4 @@ for name in kroscribe vqdebug; do
 done
 
 [ "$failures" -eq 0 ] || exit 1
-echo "package: file list, control fields, programs and man pages checked"
+echo "package: file list, control fields, lintian, programs and man pages checked"

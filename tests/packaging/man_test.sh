@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Checks the man pages as man-db shows them: no formatter warning, a NAME line that whatis
-# can index, the usual sections, and, for the built pages, the configured template directory.
+# can index, the usual sections, and, for the built pages, the places of the template lookup:
+# the configured fixed directory and share/kroscriptor/ beside the program.
 #
 #   man_test.sh <source dir> <build dir> <template dir>
 set -euo pipefail
@@ -30,6 +31,8 @@ for name in kroscribe vqdebug; do
   done
   MANWIDTH=200 man -E UTF-8 -l "$built" 2>/dev/null | grep -qF "$template_dir" ||
     fail "$built does not name the template directory $template_dir"
+  MANWIDTH=200 man -E UTF-8 -l "$built" 2>/dev/null | grep -qF "share/kroscriptor/" ||
+    fail "$built does not name share/kroscriptor/"
 done
 
 [ "$failures" -eq 0 ] || exit 1

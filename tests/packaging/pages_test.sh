@@ -11,13 +11,13 @@
 #     heading row exactly when one of its rows is shown;
 #   - screenshots of the index, one class page and the message page are kept.
 #
-#   pages_test.sh <source dir> <build dir> <output dir>
+#   pages_test.sh <source dir> <program dir> <output dir>
 #
 # The pages, tidy's reports, the browser's DOM dumps and the screenshots stay in the output
 # directory for inspection.
 set -euo pipefail
 source_dir=$(cd "$1" && pwd)
-build=$(cd "$2" && pwd)
+bin=$(cd "$2" && pwd)
 out=$3
 for tool in tidy chromium; do
   command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (bash tools/deps.sh installs it)" >&2; exit 1; }
@@ -29,12 +29,12 @@ failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 
 # The pages, each set in its own directory with the templates copied in (the programs look in
-# the working directory first, so the installed templates play no part).
+# the working directory first, so no other template plays a part).
 cp "$source_dir"/templates/*.template "$out/kro/"
 cp "$source_dir"/templates/*.template "$out/vq/"
-(cd "$out/kro" && "$build/kroscribe" "$source_dir/examples/engine" "$source_dir/examples/tools") \
+(cd "$out/kro" && "$bin/kroscribe" "$source_dir/examples/engine" "$source_dir/examples/tools") \
   >"$out/kroscribe.log" 2>&1 || fail "kroscribe exited with status $?"
-(cd "$out/vq" && "$build/vqdebug" "$source_dir/examples/node/vqLamp.cxx") \
+(cd "$out/vq" && "$bin/vqdebug" "$source_dir/examples/node/vqLamp.cxx") \
   >"$out/vqdebug.log" 2>&1 || fail "vqdebug exited with status $?"
 
 pages=()
