@@ -402,7 +402,9 @@ TEST_F(kroPageTemplateCopy, LookupOrder) {
       EXPECT_EQ(page, readFile("two.html"));
     }
     for (const std::string& path : paths) {
-      if (remove(path.c_str()) != 0) ASSERT_EQ(ENOENT, errno) << path;
+      if (remove(path.c_str()) != 0) {
+        ASSERT_EQ(ENOENT, errno) << path;
+      }
     }
   }
 }
