@@ -1,3 +1,8 @@
+// author: the kroScriptor team
+// description: The options of both programs, read before their arguments
+// revision: 12/16/26 documentation tags
+// category: Project driver
+
 #include "kroCommandLine.h"
 
 #include <stdio.h>

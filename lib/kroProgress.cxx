@@ -1,3 +1,8 @@
+// author: the kroScriptor team
+// description: The progress line kroscribe rewrites in place on a terminal
+// revision: 12/16/26 documentation tags
+// category: Project driver
+
 #include "kroProgress.h"
 
 #include <stdio.h>
