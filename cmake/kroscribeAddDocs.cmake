@@ -1,28 +1,37 @@
 # kroscribe_add_docs(<target>
 #                    DIRECTORIES <dir>...
+#                    [RECURSIVE]
+#                    [EXTENSIONS <ext>...]
 #                    [OUTPUT_DIRECTORY <dir>]
 #                    [TEMPLATE_DIRECTORY <dir>]
 #                    [ALL])
 #
 # Adds a custom target <target> that runs kroscribe over the ".cxx" files of the DIRECTORIES
-# (relative paths are taken from the current source directory; subdirectories are not
-# searched, as kroscribe does not search them) and leaves the pages in OUTPUT_DIRECTORY
-# (relative to the current binary directory; default ${CMAKE_CURRENT_BINARY_DIR}/<target>):
-# one page per source file, kroIndex.html and kroRevisions.html.
+# (relative paths are taken from the current source directory) and has it write the pages
+# into OUTPUT_DIRECTORY (kroscribe --output; relative to the current binary directory;
+# default ${CMAKE_CURRENT_BINARY_DIR}/<target>): one page per source file, kroIndex.html and
+# kroRevisions.html.
 #
-# kroscribe looks for its page templates in its working directory, which is the output
-# directory, then in the directory fixed when it was built (KROSCRIBE_TEMPLATE_DIR), and then
-# in the default templates installed with it (KROSCRIBE_SHARE_DIR). With
-# TEMPLATE_DIRECTORY, every *.template file of that directory is copied into the output
-# directory before each run, so a project can bring its own page design.
+# RECURSIVE (kroscribe -r) also reads the subdirectories of each directory, except hidden ones
+# (names beginning with ".") and links to directories. EXTENSIONS (kroscribe -x for each)
+# names further endings of source file names, such as .cpp; ".cxx" files are always read.
+#
+# kroscribe looks for its page templates in its working directory first, then in the
+# directory fixed when it was built (KROSCRIBE_TEMPLATE_DIR), then in the default templates
+# installed with it (KROSCRIBE_SHARE_DIR). It runs in a folder of its own,
+# ${CMAKE_CURRENT_BINARY_DIR}/<target>.kroscribe-run, emptied before each run. With
+# TEMPLATE_DIRECTORY, every *.template file of that directory is copied into that folder
+# first, so a project can bring its own page design, and the templates do not land among the
+# pages.
 #
 # With ALL the target is part of the default build; otherwise build it by name.
 #
 # The pages are rebuilt only when a source file, a copied template or the kroscribe program
 # changed, or when files were added to or removed from the directories. The directories are
-# globbed with CONFIGURE_DEPENDS, so the build itself notices a new or deleted ".cxx" file and
-# reconfigures, and the list of files is written to <target>.kroscribe-sources, which is
-# rewritten only when the list changes, so that a deleted file also rebuilds the index.
+# globbed with CONFIGURE_DEPENDS (recursively, without hidden folders, for RECURSIVE), so the
+# build itself notices a new or deleted source file and reconfigures, and the list of files is
+# written to <target>.kroscribe-sources, which is rewritten only when the list changes, so that
+# a deleted file also rebuilds the index.
 #
 # The output directory's property KROSCRIBE_OUTPUT_DIRECTORY on <target> names where the
 # pages are, for install(DIRECTORY) rules of the calling project.
@@ -30,7 +39,8 @@
 include_guard(GLOBAL)
 
 function(kroscribe_add_docs target)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "ALL" "OUTPUT_DIRECTORY;TEMPLATE_DIRECTORY" "DIRECTORIES")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "ALL;RECURSIVE" "OUTPUT_DIRECTORY;TEMPLATE_DIRECTORY"
+                        "DIRECTORIES;EXTENSIONS")
   if(arg_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "kroscribe_add_docs(${target}): unknown arguments: ${arg_UNPARSED_ARGUMENTS}")
   endif()
@@ -49,8 +59,28 @@ function(kroscribe_add_docs target)
     set(output_dir "${CMAKE_CURRENT_BINARY_DIR}/${target}")
   endif()
 
+  # The options, and the endings of the source names kroscribe will read.
+  set(options "")
+  if(arg_RECURSIVE)
+    list(APPEND options -r)
+    set(glob GLOB_RECURSE)
+  else()
+    set(glob GLOB)
+  endif()
+  set(extensions .cxx)
+  foreach(extension IN LISTS arg_EXTENSIONS)
+    if(extension STREQUAL "")
+      message(FATAL_ERROR "kroscribe_add_docs(${target}): an empty extension in EXTENSIONS")
+    endif()
+    list(APPEND options -x "${extension}")
+    list(APPEND extensions "${extension}")
+  endforeach()
+  list(REMOVE_DUPLICATES extensions)
+
   # The directories in command-line order, and the source files kroscribe will read: names
-  # ending in ".cxx" exactly (the glob is case-sensitive, as kroscribe's test is).
+  # ending in an extension exactly (the glob is case-sensitive, as kroscribe's test is). A
+  # recursive glob does not follow links to directories; files below hidden folders are
+  # left out, as kroscribe leaves them.
   set(directories "")
   set(sources "")
   foreach(dir IN LISTS arg_DIRECTORIES)
@@ -59,10 +89,19 @@ function(kroscribe_add_docs target)
       message(FATAL_ERROR "kroscribe_add_docs(${target}): ${dir} is not a directory")
     endif()
     list(APPEND directories "${dir}")
-    file(GLOB dir_sources LIST_DIRECTORIES false CONFIGURE_DEPENDS "${dir}/*.cxx")
-    list(APPEND sources ${dir_sources})
+    foreach(extension IN LISTS extensions)
+      file(${glob} dir_sources LIST_DIRECTORIES false CONFIGURE_DEPENDS "${dir}/*${extension}")
+      foreach(source IN LISTS dir_sources)
+        file(RELATIVE_PATH relative "${dir}" "${source}")
+        if(NOT relative MATCHES "(^|/)\\.[^/]*/")
+          list(APPEND sources "${source}")
+        endif()
+      endforeach()
+    endforeach()
   endforeach()
+  list(REMOVE_DUPLICATES sources)
 
+  set(run_dir "${CMAKE_CURRENT_BINARY_DIR}/${target}.kroscribe-run")
   set(copy_templates "")
   set(templates "")
   if(arg_TEMPLATE_DIRECTORY)
@@ -72,7 +111,7 @@ function(kroscribe_add_docs target)
     if(NOT templates)
       message(FATAL_ERROR "kroscribe_add_docs(${target}): no *.template file in ${template_dir}")
     endif()
-    set(copy_templates COMMAND "${CMAKE_COMMAND}" -E copy ${templates} "${output_dir}")
+    set(copy_templates COMMAND "${CMAKE_COMMAND}" -E copy ${templates} "${run_dir}")
   endif()
 
   # Written at generation time and only when its content differs, so its time stamp moves
@@ -88,10 +127,11 @@ function(kroscribe_add_docs target)
   add_custom_command(
     OUTPUT "${stamp}"
     BYPRODUCTS "${output_dir}/kroIndex.html" "${output_dir}/kroRevisions.html"
-    COMMAND "${CMAKE_COMMAND}" -E make_directory "${output_dir}"
+    COMMAND "${CMAKE_COMMAND}" -E remove_directory "${run_dir}"
+    COMMAND "${CMAKE_COMMAND}" -E make_directory "${run_dir}"
     ${copy_templates}
-    COMMAND "${CMAKE_COMMAND}" -E chdir "${output_dir}" $<TARGET_FILE:kroscribe::kroscribe>
-            ${directories}
+    COMMAND "${CMAKE_COMMAND}" -E chdir "${run_dir}" $<TARGET_FILE:kroscribe::kroscribe>
+            ${options} --output "${output_dir}" -- ${directories}
     COMMAND "${CMAKE_COMMAND}" -E touch "${stamp}"
     DEPENDS kroscribe::kroscribe ${sources} ${templates} "${inputs_file}"
     COMMENT "Writing the kroscribe pages of ${target} into ${output_dir}"

@@ -1,3 +1,8 @@
+// author: the kroScriptor team
+// description: A comment of the source, line or block
+// revision: 12/16/26 documentation tags
+// category: Code model
+
 #include "kroComment.h"
 
 kroComment::kroComment() : style(kLineComment) { setObjectType("comment"); }

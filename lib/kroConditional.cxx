@@ -1,3 +1,8 @@
+// author: the kroScriptor team
+// description: One comparison of a condition: two sides and a test
+// revision: 12/16/26 documentation tags
+// category: Code model
+
 #include "kroConditional.h"
 
 kroConditional::kroConditional() : style(0) { setObjectType("conditional"); }

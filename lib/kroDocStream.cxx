@@ -1,3 +1,8 @@
+// author: the kroScriptor team
+// description: Token stream: one source file as tokens, with push-back and look-behind
+// revision: 12/16/26 documentation tags
+// category: Source scanning
+
 // The file is cut into pieces as a line reader with a 1023-byte buffer would cut it: a piece
 // ends after a newline or after 1022 characters (a longer line simply arrives as several
 // pieces). Characters are handed out one at a time, as a signed 8-bit value widened to int.
@@ -34,6 +39,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "kroProgress.h"
 #include "kroReader.h"
 #include "kroTrace.h"
 
@@ -123,6 +129,7 @@ void kroDocStream::open() {
       if (directory) {
         reportOpenError(path, EISDIR);
       } else {
+        kroProgress::clearLine();
         fprintf(stderr, "%s%s'\n%s: not a regular file\n", kOpenErrorPrefix, path, path);
       }
       openFailed_ = true;
@@ -138,6 +145,7 @@ void kroDocStream::open() {
 }
 
 void kroDocStream::reportOpenError(const char* path, int error) {
+  kroProgress::clearLine();
   fprintf(stderr, "%s%s'\n", kOpenErrorPrefix, path);
   errno = error;
   perror(path);

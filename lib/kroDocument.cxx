@@ -1,3 +1,8 @@
+// author: the kroScriptor team
+// description: The document of one source file: analyzer, tag table, class page, dumps
+// revision: 12/16/26 documentation tags
+// category: Analysis and class pages
+
 // The analyzer makes one pass over the file's tokens. For each token it applies the first rule
 // that fits, in this fixed order:
 //   A  "Class::method" at brace depth 0: a member-function definition (always under the root);
@@ -537,16 +542,18 @@ void kroDocument::writePage(
     failed_ = true;
     return;
   }
-  bool written = page.copy(pageName(), "kroDocument", "\"kroDocument\"", &tagData, onDirective);
+  bool written = page.copy(pagePath(), "kroDocument", "\"kroDocument\"", &tagData, onDirective);
   if (!written) failed_ = true;
   // Without traces the page writers print nothing, so a page written whole was silent.
   silentPage_ = written && debug <= 0;
 }
 
-vqString kroDocument::pageName() {
-  vqString name(getTag("filename"));
-  name.append(".html");
-  return name;
+vqString kroDocument::pagePath() {
+  vqString path(outputDirectory_);
+  if (path.length() > 0 && path[path.length() - 1] != '/') path.append('/');
+  path.append(getTag("filename"));
+  path.append(".html");
+  return path;
 }
 
 void kroDocument::report() {

@@ -36,6 +36,9 @@ class kroDocument {
 
   // Name of the class-page template; the project driver sets it before analyze().
   void setTemplate(const vqString& file);
+  // The directory report() writes the page into; empty (the default) is the working
+  // directory.
+  void setOutputDirectory(const vqString& directory) { outputDirectory_ = directory; }
 
   // Reads the source file at path file and fills the tree, the lists and the tag table.
   // Called once per document. A file that cannot be opened is reported on standard error and
@@ -67,12 +70,13 @@ class kroDocument {
   // on; the programs use it for their exit status.
   bool failed() const { return failed_; }
 
-  // Whether the last report() wrote its whole page, named pageName(), without a message or
-  // a trace line: writing it again would put the same bytes into the same file. False before
+  // Whether the last report() wrote its whole page, pagePath(), without a message or a
+  // trace line: writing it again would put the same bytes into the same file. False before
   // the first report().
   bool wroteSilently() const { return silentPage_; }
-  // The name of the page report() writes: the "filename" tag followed by ".html".
-  vqString pageName();
+  // The path of the page report() writes: the "filename" tag followed by ".html", after the
+  // output directory and a "/" when an output directory is set.
+  vqString pagePath();
 
  protected:
   // Appends variable and then, depth first, all its descendants to `variables`.
@@ -83,7 +87,7 @@ class kroDocument {
   void findTag(kroComment* comment);
   // Replaces the &name; placeholders of one template line by their tag texts, and && by &.
   void replaceTags(vqString& data);
-  // Writes the page "<filename tag>.html" from templateFile with tag substitution;
+  // Writes the page pagePath() from templateFile with tag substitution;
   // onDirective writes what the content word of a "kroDocument" directive asks for, right after
   // the directive line. A missing template or a page that cannot be written is reported and
   // recorded in failed().
@@ -103,6 +107,7 @@ class kroDocument {
   int debug;
   bool failed_;
   bool silentPage_ = false;
+  vqString outputDirectory_;
 
  private:
   // The analyzer's rules, one per kind of element; each works on the token in hand and may

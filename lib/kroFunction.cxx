@@ -1,3 +1,8 @@
+// author: the kroScriptor team
+// description: A member-function definition with its arguments and return type
+// revision: 12/16/26 documentation tags
+// category: Code model
+
 // parseArguments reads the list one character at a time without regard to quotes or
 // brackets: words end at a space, arguments at any "," or ")". Each finished word but the
 // last sets the argument's type (replacing the word before) or, for "const", "*" and "&",

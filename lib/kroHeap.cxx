@@ -1,3 +1,8 @@
+// author: the kroScriptor team
+// description: Heap tuning for runs that make millions of small objects
+// revision: 12/16/26 documentation tags
+// category: Foundations
+
 #include "kroHeap.h"
 
 #include <malloc.h>

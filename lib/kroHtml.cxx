@@ -1,3 +1,8 @@
+// author: the kroScriptor team
+// description: Escaping code text and sanitizing comment text for HTML
+// revision: 12/16/26 documentation tags
+// category: Analysis and class pages
+
 #include "kroHtml.h"
 
 #include <cstring>

@@ -1,3 +1,8 @@
+// author: the kroScriptor team
+// description: Splits a parenthesised argument list into arguments and nested calls
+// revision: 12/16/26 documentation tags
+// category: Source scanning
+
 // A list is scanned once from its "(" on: blanks between arguments are skipped, and each
 // argument's characters are collected up to a "," or ")" at depth 0 outside quotes, dropping
 // blanks outside quotes and backslashes that escape outside quotes. The collected text then

@@ -1,3 +1,8 @@
+// author: the kroScriptor team
+// description: Base of every code object: children, object type, printing
+// revision: 12/16/26 documentation tags
+// category: Code model
+
 // Teardown works without recursion: objects are deleted leaves first, so each destructor
 // finds nothing left to delete below it. Deep trees thus never deepen the machine stack.
 

@@ -1,3 +1,8 @@
+// author: the kroScriptor team
+// description: The output buffer of one page file
+// revision: 12/16/26 documentation tags
+// category: Analysis and class pages
+
 #include "kroPageFile.h"
 
 #include <errno.h>

@@ -1,3 +1,8 @@
+// author: the kroScriptor team
+// description: Page templates: lookup, copy, directives and tag placeholders
+// revision: 12/16/26 documentation tags
+// category: Analysis and class pages
+
 // open() reads the whole template into memory (normally one read of its size, and the read
 // that finds the end); copy() works from its layout (makeLayout): the runs of lines that are
 // copied as they stand, and the lines between them that need work. A line may have any
@@ -36,6 +41,7 @@
 
 #include "kroHtml.h"
 #include "kroPageFile.h"
+#include "kroProgress.h"
 #include "kroReader.h"
 #include "kroScratch.h"
 
@@ -559,6 +565,7 @@ void kroPageTemplate::replaceTags(vqString& data, Tags& tags) {
 }
 
 void kroPageTemplate::reportPageError(const char* writerName, const vqString& pageName, int err) {
+  kroProgress::clearLine();
   fprintf(stderr, "ERROR: %s could not create page '%s'\n", writerName, pageName.c_str());
   errno = err;
   perror(pageName.c_str());

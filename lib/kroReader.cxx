@@ -1,3 +1,8 @@
+// author: the kroScriptor team
+// description: Reads open files to their true end, retrying interrupted reads
+// revision: 12/16/26 documentation tags
+// category: Foundations
+
 #include "kroReader.h"
 
 #include <errno.h>

@@ -1,3 +1,8 @@
+// author: the kroScriptor team
+// description: Scans directories and writes the index, class and revisions pages
+// revision: 12/16/26 documentation tags
+// category: Project driver
+
 // The report runs in four phases: the index page (each directive lists the documents of one
 // category and has each listed document write its class page; a "*" directive does so for
 // every category that no other directive names, each under a heading row), the class pages
@@ -5,6 +10,11 @@
 //
 // The warnings go to standard error after standard output has been flushed, so that they
 // stand in their place among the trace lines when both streams reach one terminal or file.
+//
+// A recursive scan keeps the directories still to be listed on a stack of its own: a
+// directory's subdirectories go on it in reverse byte order after its sources are done, so
+// the first of them is listed next, with all of its own before the second. Only one
+// directory is open at a time, and the depth of the tree is not the depth of the call stack.
 //
 // Revision order: a document goes in front of the first document already placed whose date is
 // earlier than its own; a document whose revision tag is shorter than a date is appended. Only
@@ -15,6 +25,7 @@
 #include "kroScriptor.h"
 
 #include <dirent.h>
+#include <errno.h>
 #include <stdio.h>
 #include <string.h>
 #include <sys/stat.h>
@@ -26,6 +37,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <unordered_set>
 
 #include "kroHtml.h"
 #include "kroPageTemplate.h"
@@ -54,19 +66,20 @@ vqString pageNameFor(const vqString& templateName) {
 // Writes text whole to standard error, after whatever standard output holds.
 void warn(const std::string& text) {
   fflush(stdout);
+  kroProgress::clearLine();
   fwrite(text.data(), 1, text.size(), stderr);
 }
 
-// "WARNING: kroScriptor: '<path>' writes the same page as <other>: <name>.html"; other is an
+// "WARNING: kroScriptor: '<path>' writes the same page as <other>: <page>"; other is an
 // earlier source's path in single quotes or the description of a project page.
-void warnSamePage(const vqString& path, const std::string& other, const vqString& name) {
+void warnSamePage(const vqString& path, const std::string& other, const vqString& page) {
   std::string text("WARNING: kroScriptor: '");
   text.append(path.data(), static_cast<size_t>(path.length()));
   text += "' writes the same page as ";
   text += other;
   text += ": ";
-  text.append(name.data(), static_cast<size_t>(name.length()));
-  text += ".html\n";
+  text.append(page.data(), static_cast<size_t>(page.length()));
+  text += '\n';
   warn(text);
 }
 
@@ -95,6 +108,40 @@ struct PageFile {
   }
 };
 
+// "ERROR: kroScriptor could not <what> directory '<directory>'", then a line with the reason
+// errno gives.
+void reportDirectoryError(const char* what, const vqString& directory) {
+  const int error = errno;
+  kroProgress::clearLine();
+  fprintf(stderr, "ERROR: kroScriptor could not %s directory '%s'\n", what, directory.c_str());
+  errno = error;
+  perror(directory.c_str());
+}
+
+// directory, a "/" unless it ends in one, and name.
+vqString joined(const vqString& directory, const char* name) {
+  vqString path(directory);
+  if (path[path.length() - 1] != '/') path.append('/');
+  path.append(name);
+  return path;
+}
+
+// Makes directory and those of its parents that are missing; false, with errno set, when
+// that fails or something that is no directory stands in the way.
+bool makeDirectories(const std::string& directory) {
+  for (size_t end = 1; end <= directory.size(); ++end) {
+    if (end < directory.size() && directory[end] != '/') continue;
+    if (mkdir(directory.substr(0, end).c_str(), 0777) != 0 && errno != EEXIST) return false;
+  }
+  struct stat st;
+  if (stat(directory.c_str(), &st) != 0) return false;
+  if (!S_ISDIR(st.st_mode)) {
+    errno = ENOTDIR;
+    return false;
+  }
+  return true;
+}
+
 bool identify(const vqString& page, PageFile* file) {
   struct stat st;
   if (stat(page.c_str(), &st) != 0) return false;
@@ -119,7 +166,8 @@ kroScriptor::kroScriptor()
       templateFile("kroClass.template"),
       revisionsFile("kroRevisions.template"),
       debug(kroTrace::debugLevel()),
-      failed_(false) {}
+      failed_(false),
+      extensions_{".cxx"} {}
 
 kroScriptor::~kroScriptor() {
   // In list order, as the documents were listed.
@@ -142,29 +190,99 @@ bool kroScriptor::failed() const {
   return false;
 }
 
-void kroScriptor::analyze(const vqString& directory) {
-  DIR* dir = opendir(directory.c_str());
-  if (dir == nullptr) {
-    fprintf(stderr, "ERROR: kroScriptor could not open directory '%s'\n", directory.c_str());
-    perror(directory.c_str());
-    failed_ = true;
-    return;
+void kroScriptor::addExtension(const std::string& extension) {
+  if (std::find(extensions_.begin(), extensions_.end(), extension) == extensions_.end()) {
+    extensions_.push_back(extension);
   }
+}
+
+bool kroScriptor::setOutputDirectory(const vqString& directory) {
+  if (!makeDirectories(directory.c_str())) {
+    reportDirectoryError("create", directory);
+    failed_ = true;
+    return false;
+  }
+  outputDirectory_ = directory;
+  return true;
+}
+
+void kroScriptor::showProgress(const char* program) {
+  if (debug != 0) return;
+  progress_.reset(new kroProgress(program, true));
+  if (!progress_->shown()) progress_.reset();
+}
+
+bool kroScriptor::isSource(const char* name) const {
+  const size_t length = strlen(name);
+  for (const std::string& extension : extensions_) {
+    if (length >= extension.size() &&
+        memcmp(name + length - extension.size(), extension.data(), extension.size()) == 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
+void kroScriptor::scan(const vqString& directory, bool reportErrors,
+                       const std::function<void(const vqString& path)>& onSource) {
+  std::vector<vqString> pending(1, directory);
+  std::vector<std::string> subdirectories;
+  while (!pending.empty()) {
+    const vqString listed = std::move(pending.back());
+    pending.pop_back();
+    DIR* dir = opendir(listed.c_str());
+    if (dir == nullptr) {
+      if (reportErrors) {
+        reportDirectoryError("open", listed);
+        failed_ = true;
+      }
+      continue;
+    }
+    subdirectories.clear();
+    while (struct dirent* entry = readdir(dir)) {
+      if (isSource(entry->d_name)) onSource(joined(listed, entry->d_name));
+      // Hidden directories (and "." and "..") are not entered, nor links to directories.
+      if (!recursive_ || entry->d_name[0] == '.') continue;
+      bool isDirectory = entry->d_type == DT_DIR;
+      if (entry->d_type == DT_UNKNOWN) {
+        struct stat st;
+        isDirectory = lstat(joined(listed, entry->d_name).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+      }
+      if (isDirectory) subdirectories.push_back(entry->d_name);
+    }
+    closedir(dir);
+    std::sort(subdirectories.begin(), subdirectories.end(),
+              [](const std::string& a, const std::string& b) { return strcmp(a.c_str(), b.c_str()) < 0; });
+    for (auto name = subdirectories.rbegin(); name != subdirectories.rend(); ++name) {
+      pending.push_back(joined(listed, name->c_str()));
+    }
+  }
+}
+
+void kroScriptor::analyze(const std::vector<std::string>& directories) {
+  if (progress_) {
+    int sources = 0;
+    for (const std::string& directory : directories) {
+      scan(directory.c_str(), false, [&sources](const vqString&) { ++sources; });
+    }
+    progress_->start("sources", sources);
+  }
+  for (const std::string& directory : directories) analyze(vqString(directory.c_str()));
+  if (progress_) progress_->finish();
+}
+
+void kroScriptor::analyze(const vqString& directory) {
   size_t firstNew = documents.size();
-  while (struct dirent* entry = readdir(dir)) {
-    size_t len = strlen(entry->d_name);
-    if (len < 4 || strcmp(entry->d_name + len - 4, ".cxx") != 0) continue;
+  scan(directory, true, [this](const vqString& path) {
     std::unique_ptr<kroDocument> document(createDocument());
     document->setTemplate(templateFile);
-    vqString path(directory);
-    if (path[path.length() - 1] != '/') path.append('/');
-    path.append(entry->d_name);
+    if (outputDirectory_.length() > 0) document->setOutputDirectory(outputDirectory_);
     if (debug >= 1) kroTrace::line("analyzing: ", path);
     document->analyze(path);
     checkPageName(document.get(), path);
     documents.push_back(std::move(document));
-  }
-  closedir(dir);
+    if (progress_) progress_->step();
+  });
 
   // Keep the list ordered by file name. Merging the sorted new documents behind the old ones
   // (both steps stable) places each exactly where inserting it one by one behind all equal
@@ -184,21 +302,26 @@ void kroScriptor::analyze(const vqString& directory) {
 }
 
 void kroScriptor::checkPageName(kroDocument* document, const vqString& path) {
-  const vqString& name = document->getTag(kFilename);
-  std::string page(name.data(), static_cast<size_t>(name.length()));
-  page += ".html";
+  const vqString pagePath = document->pagePath();
+  std::string page(pagePath.data(), static_cast<size_t>(pagePath.length()));
   auto first = pageSources_.try_emplace(page, path);
   if (!first.second) {
     const vqString& earlier = first.first->second;
-    warnSamePage(path, "'" + std::string(earlier.data(), earlier.length()) + "'", name);
+    warnSamePage(path, "'" + std::string(earlier.data(), earlier.length()) + "'", pagePath);
   }
-  // The project pages are named after the templates as they are set now; the names are
+  // The project pages are named after the templates as they are set now; the paths are
   // compared exactly, like the file names they become.
-  if (page == pageNameFor(indexFile).c_str()) {
-    warnSamePage(path, "the index page", name);
-  } else if (page == pageNameFor(revisionsFile).c_str()) {
-    warnSamePage(path, "the revisions page", name);
+  if (page == projectPage(indexFile).c_str()) {
+    warnSamePage(path, "the index page", pagePath);
+  } else if (page == projectPage(revisionsFile).c_str()) {
+    warnSamePage(path, "the revisions page", pagePath);
   }
+}
+
+vqString kroScriptor::projectPage(const vqString& templateName) const {
+  vqString name = pageNameFor(templateName);
+  if (outputDirectory_.length() == 0) return name;
+  return joined(outputDirectory_, name.c_str());
 }
 
 std::vector<kroScriptor::Category> kroScriptor::unlistedCategories(
@@ -270,7 +393,7 @@ void kroScriptor::report() {
   bool allSilent = true;
   auto noteReport = [&writers, &allSilent](kroDocument* document) {
     PageFile file;
-    if (document->wroteSilently() && identify(document->pageName(), &file)) {
+    if (document->wroteSilently() && identify(document->pagePath(), &file)) {
       writers[file] = document;
     } else {
       allSilent = false;
@@ -280,24 +403,45 @@ void kroScriptor::report() {
   // Phase 1: the index page, and the class pages of the categories it lists.
   kroPageTemplate index(indexFile);
   if (!index.open()) {
+    progress_.reset();
     kroTrace::line(kIndexNotFound);
     failed_ = true;
     return;
   }
-  const vqString indexPage = pageNameFor(indexFile);
+  const vqString indexPage = projectPage(indexFile);
   // The categories the directives name other than "*", ignoring case, taken before the copy:
   // a "*" directive leaves out those of the directives after it too.
   std::set<vqString> named;
+  bool listsAll = false;
   for (const vqString& content : index.directiveContents(kMetaName)) {
     vqString value = kroPageTemplate::quotedValue(content);
-    if (value != kCatchAll) named.insert(value);
+    if (value != kCatchAll) {
+      named.insert(value);
+    } else {
+      listsAll = true;
+    }
   }
+  // The progress counts the documents that get a page, each once, however often it is
+  // written.
+  std::unordered_set<kroDocument*> paged;
+  if (progress_) {
+    int pages = 0;
+    for (const std::unique_ptr<kroDocument>& document : documents) {
+      const vqString& category = document->getTag("category");
+      if (listsAll || category == "none" || named.count(category) != 0) ++pages;
+    }
+    progress_->start("pages", pages);
+  }
+  auto paging = [this, &paged](kroDocument* document) {
+    if (progress_ && paged.insert(document).second) progress_->step();
+  };
   bool catchAll = false;
-  auto list = [this, &noteReport](kroDocument* document, std::ofstream& page) {
+  auto list = [this, &noteReport, &paging](kroDocument* document, std::ofstream& page) {
     writeRow(page, document, document->getTag("description"));
     if (debug >= 1) kroTrace::line("reporting: ", document->getTag("filename"));
     document->report();
     noteReport(document);
+    paging(document);
   };
   bool written = index.copy(
       indexPage, "kroScriptor", kMetaName, nullptr,
@@ -334,13 +478,16 @@ void kroScriptor::report() {
     if (document->getTag("category") != "none") continue;
     if (debug >= 1) kroTrace::line("reporting: ", document->getTag("filename"));
     PageFile file;
-    if (allSilent && document->wroteSilently() && identify(document->pageName(), &file)) {
+    if (allSilent && document->wroteSilently() && identify(document->pagePath(), &file)) {
       auto writer = writers.find(file);
       if (writer != writers.end() && writer->second == document) continue;
     }
     document->report();
     noteReport(document);
+    paging(document);
   }
+  if (progress_) progress_->finish();
+  progress_.reset();
 
   // Phases 3 and 4: the revisions page, newest first.
   std::vector<kroDocument*> byRevision = revisionOrder();
@@ -351,7 +498,7 @@ void kroScriptor::report() {
     return;
   }
   written = revisions.copy(
-      pageNameFor(revisionsFile), "kroScriptor", kMetaName, nullptr,
+      projectPage(revisionsFile), "kroScriptor", kMetaName, nullptr,
       [&byRevision](const vqString& content, std::ofstream& page) {
         if (kroPageTemplate::quotedValue(content) != "Revisions") return;
         for (kroDocument* document : byRevision) {

@@ -1,8 +1,9 @@
-// kroScriptor is the project driver of a documentation run. analyze() scans one directory and
-// makes a document for every entry whose name ends in ".cxx", keeping all documents of the run
-// in one list ordered by their "filename" tag (names that compare equal stay in the order they
-// were analyzed). report() then writes the index page, the class pages and the revisions page
-// into the working directory.
+// kroScriptor is the project driver of a documentation run. analyze() scans one directory (and,
+// when asked, its subdirectories) and makes a document for every entry whose name ends in
+// ".cxx" or another extension added, keeping all documents of the run in one list ordered by
+// their "filename" tag (names that compare equal stay in the order they were analyzed).
+// report() then writes the index page, the class pages and the revisions page into the
+// working directory or the output directory.
 //
 // Two things that lose a page are warned about on standard error and change nothing else:
 // sources whose "filename" tags are equal, or equal to the name of a project page, share one
@@ -15,13 +16,15 @@
 #ifndef KRO_KROSCRIPTOR_H_
 #define KRO_KROSCRIPTOR_H_
 
+#include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <unordered_map>
-#include <memory>
 #include <vector>
 
 #include "kroDocument.h"
+#include "kroProgress.h"
 #include "vqString.h"
 
 class kroScriptor {
@@ -40,11 +43,32 @@ class kroScriptor {
   void setTemplate(const vqString& file);
   void setRevisions(const vqString& file);
 
-  // Analyzes every "*.cxx" entry of directory (not its subdirectories). A directory that
-  // cannot be opened is reported on standard error and skipped. A source whose page name
-  // equals that of a source analyzed before it in this run, or the index or revisions page
-  // name (compared exactly, as file names are), is warned about on standard error.
+  // The settings of a scan; call them before analyze().
+  // Recursive: analyze() also enters the subdirectories of each directory.
+  void setRecursive(bool recursive) { recursive_ = recursive; }
+  // Entries whose names end in extension (compared exactly, with case) are sources too,
+  // besides those ending in ".cxx". REQUIRES: extension is not empty.
+  void addExtension(const std::string& extension);
+  // The pages go into directory, which is made, with its parents, when it is missing.
+  // False when it cannot be made, after "ERROR: kroScriptor could not create directory
+  // '<directory>'" and a line with the reason on standard error; failed() is then true.
+  bool setOutputDirectory(const vqString& directory);
+  // While analyze(directories) and report() run, a line of standard error headed by program
+  // shows how far they have got, when standard error is a terminal and the debug level is 0
+  // (kroProgress). program must outlive the driver.
+  void showProgress(const char* program);
+
+  // Analyzes every entry of directory whose name ends in a source extension, in listing
+  // order, as a document of the path: directory, a "/" unless it ends in one, the entry's
+  // name. When recursive, then each subdirectory the same way (depth first, in byte order of
+  // the names), except those whose names begin with "." and links to directories. A
+  // directory that cannot be opened is reported on standard error and skipped. A source
+  // whose page equals that of a source analyzed before it in this run, or the index or
+  // revisions page (compared exactly, as file names are), is warned about on standard error.
   void analyze(const vqString& directory);
+  // analyze() of each directory in order; with a progress line, their sources are counted
+  // first by a listing of their own.
+  void analyze(const std::vector<std::string>& directories);
   // Writes the index page, the class pages and the revisions page. An index directive whose
   // value is "*" lists the categories that no other directive of the index template names
   // (ignoring case; "none" excepted), each under a heading row, in the order of their first
@@ -75,6 +99,13 @@ class kroScriptor {
   std::vector<Category> unlistedCategories(const std::set<vqString>& named);
   // Warns when document's page is already the page of an earlier source or a project page.
   void checkPageName(kroDocument* document, const vqString& path);
+  // Lists directory as analyze() describes and calls onSource with the path of each source
+  // entry. reportErrors: a directory that cannot be opened is reported (and failed() set).
+  void scan(const vqString& directory, bool reportErrors,
+            const std::function<void(const vqString& path)>& onSource);
+  bool isSource(const char* name) const;
+  // The path of the page made from a template of that name.
+  vqString projectPage(const vqString& templateName) const;
 
   // The documents in revision order, newest first.
   std::vector<kroDocument*> revisionOrder();
@@ -82,8 +113,12 @@ class kroScriptor {
   // its link, and second, text from the document's tags, sanitized as comment text is.
   static void writeRow(std::ostream& page, kroDocument* document, const vqString& second);
 
-  // The path of the first source analyzed for each page name, the name compared exactly.
+  // The path of the first source analyzed for each page, the path compared exactly.
   std::unordered_map<std::string, vqString> pageSources_;
+  bool recursive_ = false;
+  std::vector<std::string> extensions_;  // ".cxx", then those added
+  vqString outputDirectory_;
+  std::unique_ptr<kroProgress> progress_;  // null when no line shows
 };
 
 #endif  // KRO_KROSCRIPTOR_H_

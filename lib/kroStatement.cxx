@@ -1,3 +1,8 @@
+// author: the kroScriptor team
+// description: Control statements and the conditions they test
+// revision: 12/16/26 documentation tags
+// category: Code model
+
 // parseConditionals scans the condition once, left to right, with no recursion. Each
 // conditional collects characters until "&&", "||" or ";" outside quotes, or until the ")"
 // that closes the condition. Parentheses are counted only to know where the condition ends;

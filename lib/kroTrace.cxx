@@ -1,8 +1,15 @@
+// author: the kroScriptor team
+// description: Trace lines on standard output and the debug level
+// revision: 12/16/26 documentation tags
+// category: Foundations
+
 #include "kroTrace.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include "kroProgress.h"
 
 namespace {
 
@@ -29,12 +36,14 @@ kroTrace::Steady::~Steady() {
 }
 
 void kroTrace::line(const char* label) {
+  kroProgress::clearLine();
   fputs(label, stdout);
   fputc('\n', stdout);
   fflush(stdout);
 }
 
 void kroTrace::line(const char* label, const char* text) {
+  kroProgress::clearLine();
   fputs(label, stdout);
   fwrite(text, 1, strlen(text), stdout);
   fputc('\n', stdout);
@@ -42,6 +51,7 @@ void kroTrace::line(const char* label, const char* text) {
 }
 
 void kroTrace::line(const char* label, const vqString& text) {
+  kroProgress::clearLine();
   fputs(label, stdout);
   fwrite(text.data(), 1, text.length(), stdout);
   fputc('\n', stdout);
@@ -49,11 +59,13 @@ void kroTrace::line(const char* label, const vqString& text) {
 }
 
 void kroTrace::line(const char* label, int value) {
+  kroProgress::clearLine();
   fprintf(stdout, "%s%d\n", label, value);
   fflush(stdout);
 }
 
 void kroTrace::lineChar(const char* label, char c) {
+  kroProgress::clearLine();
   fputs(label, stdout);
   fputc(c, stdout);
   fputc('\n', stdout);

@@ -1,3 +1,8 @@
+// author: the kroScriptor team
+// description: Variables, calls and assignments, and their printed form
+// revision: 12/16/26 documentation tags
+// category: Code model
+
 // Printing walks nested calls with an explicit stack, so that the depth of the nesting never
 // becomes depth of the machine stack.
 

@@ -1,3 +1,8 @@
+// author: the kroScriptor team
+// description: The one string class: case-ignoring comparisons, growth in steps, tokens
+// revision: 12/16/26 documentation tags
+// category: Foundations
+
 // Buffer rules: copy() and assign() size the buffer exactly (len+1) when it is too small and
 // never shrink it; appends and inserts grow it by realloc to the new length plus 64 bytes.
 // Case folding uses a fixed table that maps only A-Z to a-z, so results never depend on the

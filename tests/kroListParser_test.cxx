@@ -1,7 +1,6 @@
 #include "kroListParser.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <random>
 #include <sstream>
@@ -9,6 +8,7 @@
 #include <vector>
 
 #include "kroVariable.h"
+#include "test_support.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ std::string dump(const kroObject* o) {
 // lines differ by design) as one text.
 std::string buildAll(const char* level, const std::vector<std::string>& inputs) {
   std::string result;
-  setenv("KROSCRIPTOR_DEBUG", level, 1);
+  DebugLevel debug(level);
   for (const std::string& input : inputs) {
     const vqString text(input.c_str());
     testing::internal::CaptureStdout();
@@ -42,7 +42,6 @@ std::string buildAll(const char* level, const std::vector<std::string>& inputs) 
       if (line.find("new character") == std::string::npos) result += line + "\n";
     }
   }
-  unsetenv("KROSCRIPTOR_DEBUG");
   return result;
 }
 

@@ -1,3 +1,8 @@
+// author: the kroScriptor team
+// description: Describes the arguments a message handler reads
+// revision: 12/16/26 documentation tags
+// category: Message tool
+
 // How a handler's reads become a description.
 //
 // describe() walks the children of one object and describes the argument reads it finds

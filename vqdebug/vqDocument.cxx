@@ -1,3 +1,8 @@
+// author: the kroScriptor team
+// description: The message page: messages, events, keys and debug flags of a node
+// revision: 12/16/26 documentation tags
+// category: Message tool
+
 // How the Messages section is made.
 //
 // It combines two sources: the registrations in the constructors (addNetMessage,

@@ -1,3 +1,8 @@
+// author: the kroScriptor team
+// description: Finds the earlier variables of the same name for string folding
+// revision: 12/16/26 documentation tags
+// category: Message tool
+
 // Two open-addressing tables with linear probing: names to groups, keyed by a case-folding
 // FNV-1a hash, and variables to their first places, keyed by the pointer. The constructor
 // first numbers the groups and counts their variables, then lays out the places of each group

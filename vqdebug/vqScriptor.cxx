@@ -1,3 +1,8 @@
+// author: the kroScriptor team
+// description: Project driver that writes message pages for whole directories
+// revision: 12/16/26 documentation tags
+// category: Message tool
+
 #include "vqScriptor.h"
 
 #include "vqDocument.h"

@@ -1,35 +1,51 @@
+// author: the kroScriptor team
+// description: The vqdebug program: the message page of one node source
+// revision: 12/16/26 documentation tags
+// category: Message tool
+
 // vqdebug: documents the network messages, events, keys and debug flags of one node source
 // file in one HTML page, optionally dumping the analysis first.
 //
-//   vqdebug filename [variables|functions|statements|comments|print]
+//   vqdebug [options] filename [variables|functions|statements|comments|print]
 //
 // Exit status: 255 after the usage message, 1 when the source could not be read or the page
 // could not be written, else 0.
 
-#include <cstdio>
-
+#include "kroCommandLine.h"
 #include "kroHeap.h"
 #include "vqDocument.h"
 #include "vqString.h"
 
+namespace {
+
+const kroCommandLine::Program kProgram = {
+    "vqdebug",
+    "filename [debug]",
+    "filename [variables|functions|statements|comments|print]",
+    "vqdebug writes one HTML page about the network messages, events, keys and debug flags of\n"
+    "a node source file, optionally printing what the analysis found first.\n",
+    {},
+};
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    fprintf(stderr, "Usage: %s filename [debug]\n\n", argv[0]);
-    return 255;
-  }
+  kroCommandLine line(kProgram);
+  if (line.parse(argc, argv) != kroCommandLine::kRun) return line.finish();
+  const std::vector<std::string>& arguments = line.arguments();
 
   kroHeap::useLargePages();
 
   // The analyzer takes the directory from the path, so a bare name gets one.
   vqString path;
-  if (argv[1][0] != '/') path = "./";
-  path.append(argv[1]);
+  if (arguments[0][0] != '/') path = "./";
+  path.append(arguments[0].c_str());
 
   vqDocument document;
   document.analyze(path);
 
-  if (argc > 2) {
-    vqString dump(argv[2]);
+  if (arguments.size() > 1) {
+    vqString dump(arguments[1].c_str());
     if (dump == "variables") {
       document.printVariables();
     } else if (dump == "functions") {

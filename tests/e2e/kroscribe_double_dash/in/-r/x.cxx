@@ -1,0 +1,4 @@
+// A folder named like an option, given after --.
+void X::f()
+{
+}

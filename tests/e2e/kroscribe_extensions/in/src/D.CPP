@@ -1,0 +1,4 @@
+// Not read: extensions are compared with case.
+void X::f()
+{
+}

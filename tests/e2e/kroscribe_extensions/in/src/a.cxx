@@ -1,0 +1,4 @@
+// Still read: .cxx stays a source extension.
+void X::f()
+{
+}

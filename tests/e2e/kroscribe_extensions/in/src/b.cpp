@@ -1,0 +1,4 @@
+// Read: .cpp given.
+void X::f()
+{
+}

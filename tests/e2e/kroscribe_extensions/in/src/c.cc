@@ -1,0 +1,4 @@
+// Read: .cc given.
+void X::f()
+{
+}

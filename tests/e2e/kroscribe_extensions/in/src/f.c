@@ -1,0 +1,4 @@
+// Not read: .c is not .cc.
+void X::f()
+{
+}

@@ -1,0 +1,4 @@
+// Read; its name is cut at the last dot: v1.2.
+void X::f()
+{
+}

@@ -1,0 +1,4 @@
+// Pages go into the output folder, made with its parents.
+void X::f()
+{
+}

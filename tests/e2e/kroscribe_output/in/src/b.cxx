@@ -1,0 +1,4 @@
+// Another page.
+void X::f()
+{
+}

@@ -1,0 +1,4 @@
+// Not entered: a hidden folder.
+void X::f()
+{
+}

@@ -1,0 +1,4 @@
+// Upper case sorts before lower case.
+void X::f()
+{
+}

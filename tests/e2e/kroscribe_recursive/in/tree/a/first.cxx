@@ -1,0 +1,4 @@
+// a's own source.
+void X::f()
+{
+}

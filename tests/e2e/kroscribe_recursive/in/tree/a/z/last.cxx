@@ -1,0 +1,4 @@
+// a/z is done before b.
+void X::f()
+{
+}

@@ -1,0 +1,4 @@
+// Depth first: b/deep before the next sibling of b.
+void X::f()
+{
+}

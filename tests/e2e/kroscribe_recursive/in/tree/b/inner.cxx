@@ -1,0 +1,4 @@
+// b comes after B and a: byte order.
+void X::f()
+{
+}

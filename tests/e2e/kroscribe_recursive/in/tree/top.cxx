@@ -1,0 +1,4 @@
+// The directory's own sources come before its subdirectories.
+void X::f()
+{
+}
