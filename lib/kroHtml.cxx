@@ -191,7 +191,9 @@ size_t tagLength(const char* s, const char* end) {
 // The bytes at which the copy stops to decide.
 struct SpecialBytes {
   bool has[256] = {};
-  SpecialBytes() { has['&'] = has['<'] = has['>'] = has['"'] = true; }
+  SpecialBytes() {
+    for (unsigned char c : {'&', '<', '>', '"'}) has[c] = true;
+  }
 };
 const SpecialBytes kSpecial;
 

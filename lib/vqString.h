@@ -163,8 +163,8 @@ inline bool vqString::sameBytes(const char* a, const char* b, int n, bool exact)
     }
     return true;
   }
-  const uint64_t ones = 0x0101010101010101ULL;
-  auto fold = [ones](uint64_t w) {
+  static constexpr uint64_t ones = 0x0101010101010101ULL;
+  auto fold = [](uint64_t w) {
     const uint64_t low = w & (0x7F * ones);
     const uint64_t upper = (low + (0x80 - 'A') * ones) & ~(low + (0x80 - 'Z' - 1) * ones) & ~w &
                            (0x80 * ones);
