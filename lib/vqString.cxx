@@ -3,8 +3,9 @@
 // revision: 12/16/26 documentation tags
 // category: Foundations
 
-// Buffer rules: copy() and assign() size the buffer exactly (len+1) when it is too small and
-// never shrink it; appends and inserts grow it by realloc to the new length plus 64 bytes.
+// Buffer rules: every string starts with the room inside the object. copy() and assign() size
+// a heap buffer exactly (len+1) when the room is too small and never shrink it; appends and
+// inserts grow it to the new length plus 64 bytes (by realloc once the text is on the heap).
 // Case folding uses a fixed table that maps only A-Z to a-z, so results never depend on the
 // process locale.
 
@@ -81,25 +82,28 @@ char* allocate(int size) { return static_cast<char*>(malloc(size)); }
 
 }  // namespace
 
-vqString::vqString() : data_(allocate(24)), maxDataSize_(24), length_(0), caseSensitive_(false) {
-  data_[0] = '\0';
+vqString::vqString() : data_(inline_), maxDataSize_(kInline), length_(0), caseSensitive_(false) {
+  inline_[0] = '\0';
 }
 
-vqString::vqString(const char* s) : data_(nullptr), maxDataSize_(0), length_(0), caseSensitive_(false) {
+vqString::vqString(const char* s)
+    : data_(inline_), maxDataSize_(kInline), length_(0), caseSensitive_(false) {
   copy(s, static_cast<int>(strlen(s)));
 }
 
 vqString::vqString(const char* s, int len)
-    : data_(nullptr), maxDataSize_(0), length_(0), caseSensitive_(false) {
+    : data_(inline_), maxDataSize_(kInline), length_(0), caseSensitive_(false) {
   copy(s, len);
 }
 
 vqString::vqString(const vqString& s)
-    : data_(nullptr), maxDataSize_(0), length_(0), caseSensitive_(false) {
+    : data_(inline_), maxDataSize_(kInline), length_(0), caseSensitive_(false) {
   copy(s.data_, s.length_);
 }
 
-vqString::~vqString() { free(data_); }
+vqString::~vqString() {
+  if (onHeap()) free(data_);
+}
 
 vqString& vqString::operator=(const char* s) {
   copy(s, static_cast<int>(strlen(s)));
@@ -114,7 +118,7 @@ vqString& vqString::assignSlow(const vqString& s) {
 void vqString::copy(const char* s, int len) {
   if (maxDataSize_ < len + 1) {
     // s cannot lie inside the old buffer here: a text longer than the buffer holds.
-    free(data_);
+    if (onHeap()) free(data_);
     data_ = allocate(len + 1);
     maxDataSize_ = len + 1;
   }
@@ -125,7 +129,13 @@ void vqString::copy(const char* s, int len) {
 
 void vqString::grow(int extra) {
   int size = length_ + extra + kSlack;
-  data_ = static_cast<char*>(realloc(data_, size));
+  if (onHeap()) {
+    data_ = static_cast<char*>(realloc(data_, size));
+  } else {
+    char* heap = allocate(size);
+    memcpy(heap, inline_, static_cast<size_t>(length_) + 1);
+    data_ = heap;
+  }
   maxDataSize_ = size;
 }
 

@@ -1,7 +1,9 @@
 // vqString is the one text type of the system: every token, name, tag, path and template
-// line is one. It owns a NUL-terminated byte string in a heap buffer (malloc/realloc/free),
-// caches its length and keeps spare room for appends, so that text built one character at a
-// time reallocates only about once every 64 characters.
+// line is one. It owns a NUL-terminated byte string, caches its length and keeps spare room
+// for appends, so that text built one character at a time reallocates only about once every
+// 64 characters. A text of up to 22 bytes lives inside the object itself; a longer one in a
+// heap buffer (malloc/realloc/free). Most tokens and names are short, so most strings never
+// touch the heap.
 //
 // Comparisons (==, !=, <, beginsWith, contains) ignore ASCII letter case unless the case flag
 // is on; no constructor turns it on, so in practice every ordered set or map keyed by vqString
@@ -138,10 +140,15 @@ class vqString {
   }
   // Reallocates, keeping the content, so that extra more characters fit, with 64 bytes slack.
   void grow(int extra);
+  bool onHeap() const { return data_ != inline_; }
 
-  char* data_;
+  // The room inside the object, NUL included.
+  static const int kInline = 23;
+
+  char* data_;  // inline_ or a heap buffer
   int maxDataSize_;
   int length_;
+  char inline_[kInline];
   bool caseSensitive_;
 };
 
