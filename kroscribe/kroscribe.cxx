@@ -8,6 +8,10 @@
 // when everything worked, 1 when something could not be read or written (the run still does
 // all it can), 255 for usage.
 
+#include <errno.h>
+#include <stdio.h>
+#include <stdlib.h>
+
 #include <memory>
 
 #include "kroCommandLine.h"
@@ -27,16 +31,33 @@ const kroCommandLine::Program kProgram = {
          "also the subdirectories, depth first (not hidden ones or links)"},
         {'o', "output", "DIR", "write the pages into DIR (made when missing)"},
         {'x', "extension", "EXT", "also read the files whose names end in EXT (repeatable)"},
+        {'j', "jobs", "N", "analyze on N threads (default: one per processor online)"},
     },
 };
+
+// More threads than this would only wait for one another.
+const int kMaxJobs = 1024;
 
 }  // namespace
 
 int main(int argc, char** argv) {
   kroCommandLine line(kProgram);
   if (line.parse(argc, argv) != kroCommandLine::kRun) return line.finish();
+  int jobs = kroScriptor::onlineProcessors();
+  for (const std::string& value : line.values("jobs")) {  // the last one counts
+    char* end = nullptr;
+    errno = 0;
+    const long n = strtol(value.c_str(), &end, 10);
+    if (end == value.c_str() || *end != '\0' || errno != 0 || n < 1 || n > kMaxJobs) {
+      fprintf(stderr, "%s: option '--jobs' needs a whole number from 1 to %d, not '%s'\n",
+              kProgram.name, kMaxJobs, value.c_str());
+      return 255;
+    }
+    jobs = static_cast<int>(n);
+  }
   kroHeap::useLargePages();
   std::unique_ptr<kroScriptor> scriptor(new kroScriptor());
+  scriptor->setJobs(jobs);
   scriptor->setRecursive(line.has("recursive"));
   for (const std::string& extension : line.values("extension")) scriptor->addExtension(extension);
   const std::vector<std::string> outputs = line.values("output");  // the last one counts

@@ -129,8 +129,9 @@ void kroDocStream::open() {
       if (directory) {
         reportOpenError(path, EISDIR);
       } else {
-        kroProgress::clearLine();
-        fprintf(stderr, "%s%s'\n%s: not a regular file\n", kOpenErrorPrefix, path, path);
+        std::string message(kOpenErrorPrefix);
+        message.append(path).append("'\n").append(path).append(": not a regular file\n");
+        kroTrace::error(message);
       }
       openFailed_ = true;
       return;
@@ -145,10 +146,10 @@ void kroDocStream::open() {
 }
 
 void kroDocStream::reportOpenError(const char* path, int error) {
-  kroProgress::clearLine();
-  fprintf(stderr, "%s%s'\n", kOpenErrorPrefix, path);
-  errno = error;
-  perror(path);
+  std::string message(kOpenErrorPrefix);
+  message.append(path).append("'\n");
+  kroTrace::error(message);
+  kroTrace::systemError(path, error);
 }
 
 bool kroDocStream::fillBuffer() {

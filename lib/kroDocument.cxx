@@ -440,6 +440,9 @@ void kroDocument::printComments() {
 namespace {
 
 const char kClassTemplateNotFound[] = "kroDocument: class template not found";
+// The writer named in page errors and the meta name of the class template's directives.
+const char kPageWriter[] = "kroDocument";
+const char kPageMeta[] = "\"kroDocument\"";
 
 bool isType(kroObject* object, const char* type) { return object->objectType() == type; }
 
@@ -542,7 +545,7 @@ void kroDocument::writePage(
     failed_ = true;
     return;
   }
-  bool written = page.copy(pagePath(), "kroDocument", "\"kroDocument\"", &tagData, onDirective);
+  bool written = page.copy(pagePath(), kPageWriter, kPageMeta, &tagData, onDirective);
   if (!written) failed_ = true;
   // Without traces the page writers print nothing, so a page written whole was silent.
   silentPage_ = written && debug <= 0;
@@ -556,16 +559,41 @@ vqString kroDocument::pagePath() {
   return path;
 }
 
+void kroDocument::writeDirective(const vqString& content, std::ofstream& fout) {
+  if (content.contains("\"header\"")) {
+    printHeaderHTML(fout);
+  } else if (content.contains("\"print\"")) {
+    printHTML(root, fout);
+  } else if (content.contains("\"comments\"")) {
+    printCommentsHTML(root, vqString(), fout);
+  }
+}
+
 void kroDocument::report() {
-  writePage([this](const vqString& content, std::ofstream& fout) {
-    if (content.contains("\"header\"")) {
-      printHeaderHTML(fout);
-    } else if (content.contains("\"print\"")) {
-      printHTML(root, fout);
-    } else if (content.contains("\"comments\"")) {
-      printCommentsHTML(root, vqString(), fout);
-    }
-  });
+  if (preparedPage_) {
+    const bool written = kroPageTemplate::writeMade(pagePath(), kPageWriter, *preparedPage_);
+    if (!written) failed_ = true;
+    silentPage_ = written;
+    return;
+  }
+  writePage([this](const vqString& content, std::ofstream& fout) { writeDirective(content, fout); });
+}
+
+bool kroDocument::prepareReport() {
+  if (debug > 0) return false;
+  kroPageTemplate page(templateFile);
+  if (!page.open()) return false;
+  std::unique_ptr<std::string> bytes(new std::string());
+  page.render(bytes.get(), kPageMeta, &tagData,
+              [this](const vqString& content, std::ofstream& fout) { writeDirective(content, fout); });
+  preparedPage_ = std::move(bytes);
+  variables.clear();
+  functions.clear();
+  statements.clear();
+  comments.clear();
+  currObject = root;
+  root->deleteAllChildren();
+  return true;
 }
 
 void kroDocument::printHeaderHTML(std::ofstream& page) {

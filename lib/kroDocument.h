@@ -14,6 +14,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -51,6 +52,13 @@ class kroDocument {
 
   // Writes the class page, named after the "filename" tag, from the class-page template.
   virtual void report();
+  // Makes the class page now, in memory, so that every later report() writes exactly these
+  // bytes, and lets go of the tree and the four lists (the dumps then show empty lists): a
+  // run keeps the pages of its documents, a fraction of the size of their trees, until it
+  // writes them. Only for documents that trace nothing (debug level 0): a page made ahead
+  // prints nothing. False, with nothing changed, when the template is not found (report()
+  // then says so as usual) or the document makes a page of another kind.
+  virtual bool prepareReport();
   // The header: the comments that precede everything else at file level.
   void printHeaderHTML(std::ofstream& fout);
   // The listing of object's children as indented pseudo-code, recursively.
@@ -108,8 +116,13 @@ class kroDocument {
   bool failed_;
   bool silentPage_ = false;
   vqString outputDirectory_;
+  // The class page made by prepareReport(), or null.
+  std::unique_ptr<std::string> preparedPage_;
 
  private:
+  // Writes what a "kroDocument" directive of the class template asks for.
+  void writeDirective(const vqString& content, std::ofstream& fout);
+
   // The analyzer's rules, one per kind of element; each works on the token in hand and may
   // read further tokens. token is left as the rule's last token, for the closing ";" check.
   void analyzeDefinition(kroDocStream& tokenStream, vqString& token);

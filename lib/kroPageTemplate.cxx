@@ -42,6 +42,7 @@
 #include "kroHtml.h"
 #include "kroPageFile.h"
 #include "kroProgress.h"
+#include "kroTrace.h"
 #include "kroReader.h"
 #include "kroScratch.h"
 
@@ -141,9 +142,9 @@ struct kroPageTemplate::Kept {
   std::shared_ptr<const Layout> layouts[2];
 };
 
-int kroPageTemplate::reuseDepth_ = 0;
-std::map<std::string, std::shared_ptr<kroPageTemplate::Kept>>* kroPageTemplate::keptTemplates_ =
-    nullptr;
+thread_local int kroPageTemplate::reuseDepth_ = 0;
+thread_local std::map<std::string, std::shared_ptr<kroPageTemplate::Kept>>*
+    kroPageTemplate::keptTemplates_ = nullptr;
 
 kroPageTemplate::Reuse::Reuse() {
   if (reuseDepth_++ == 0) {
@@ -286,10 +287,44 @@ bool kroPageTemplate::copy(const vqString& pageName, const char* writerName,
                            const char* metaName, Tags* tags,
                            const DirectiveHandler& onDirective) {
   if (!open_) return false;
+  kroPageFile pageFile;
+  errno = 0;
+  const int openError = pageFile.open(pageName.c_str()) ? 0 : errno;
+  return copyInto(pageFile, openError, pageName, writerName, metaName, tags, onDirective);
+}
+
+void kroPageTemplate::render(std::string* bytes, const char* metaName, Tags* tags,
+                             const DirectiveHandler& onDirective) {
+  bytes->clear();
+  if (!open_) return;
+  kroPageFile pageFile;
+  pageFile.openInMemory();
+  copyInto(pageFile, 0, vqString(), "", metaName, tags, onDirective);
+  *bytes = pageFile.takeMemory();
+}
+
+bool kroPageTemplate::writeMade(const vqString& pageName, const char* writerName,
+                                const std::string& bytes) {
+  kroPageFile pageFile;
+  errno = 0;
+  bool ok = pageFile.open(pageName.c_str());
+  int err = errno;
+  if (ok) {
+    pageFile.append(bytes.data(), bytes.size());
+    errno = 0;
+    ok = pageFile.close();
+    err = pageFile.error() != 0 ? pageFile.error() : errno != 0 ? errno : EIO;
+  }
+  if (!ok) reportPageError(writerName, pageName, err);
+  return ok;
+}
+
+bool kroPageTemplate::copyInto(kroPageFile& pageFile, int openError, const vqString& pageName,
+                               const char* writerName, const char* metaName, Tags* tags,
+                               const DirectiveHandler& onDirective) {
   const vqString quoted = quotedMeta(metaName);
   bool ok = true;
   // Reports the first failure of the page; errno is read before anything else can change it.
-  kroPageFile pageFile;
   auto checkPage = [&](const std::ofstream& page) {
     if (ok && (page.fail() || pageFile.error() != 0)) {
       int err = pageFile.error() != 0 ? pageFile.error() : errno != 0 ? errno : EIO;
@@ -298,13 +333,13 @@ bool kroPageTemplate::copy(const vqString& pageName, const char* writerName,
     }
   };
 
-  errno = 0;
   // The writers are handed a file stream, but its output goes through pageFile, which gives
-  // the file most pages in one write. The stream itself is never opened; pageFile is declared
-  // first so that it outlives the stream that points to it.
+  // the file most pages in one write. The stream itself is never opened; pageFile outlives
+  // the stream that points to it.
   std::ofstream page;
   static_cast<std::ostream&>(page).rdbuf(&pageFile);
-  if (!pageFile.open(pageName.c_str())) page.setstate(std::ios::badbit);
+  if (!pageFile.isOpen()) page.setstate(std::ios::badbit);
+  errno = openError;
   checkPage(page);
 
   // The copied lines are gathered and reach the page in one write per run of lines between
@@ -565,8 +600,9 @@ void kroPageTemplate::replaceTags(vqString& data, Tags& tags) {
 }
 
 void kroPageTemplate::reportPageError(const char* writerName, const vqString& pageName, int err) {
-  kroProgress::clearLine();
-  fprintf(stderr, "ERROR: %s could not create page '%s'\n", writerName, pageName.c_str());
-  errno = err;
-  perror(pageName.c_str());
+  std::string message("ERROR: ");
+  message.append(writerName).append(" could not create page '").append(pageName.c_str());
+  message.append("'\n");
+  kroTrace::error(message);
+  kroTrace::systemError(pageName.c_str(), err);
 }

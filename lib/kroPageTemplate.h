@@ -34,6 +34,8 @@
 
 #include "vqString.h"
 
+class kroPageFile;
+
 class kroPageTemplate {
  public:
   // Tag texts by name, for the &name; placeholders of replaceTags().
@@ -77,7 +79,8 @@ class kroPageTemplate {
   // it from there the next time, as long as the file is still the one read (same device,
   // inode, size, modification and change times): a project report writes one page per
   // source from the same class template. Reuse objects may nest; the kept texts are dropped
-  // when the last one goes. Pages are made on one thread, so this state is not locked.
+  // when the last one goes. Each thread keeps its own texts under its own Reuse objects, so
+  // nothing here is shared between threads.
   class Reuse {
    public:
     Reuse();
@@ -129,6 +132,13 @@ class kroPageTemplate {
   // Returns false, writing nothing and creating no page, when no template is open.
   bool copy(const vqString& pageName, const char* writerName, const char* metaName,
             Tags* tags, const DirectiveHandler& onDirective);
+  // As copy(), but the page goes into *bytes (replacing what it held) instead of a file, so
+  // that it can be written later by writeMade(); nothing can fail on the way.
+  void render(std::string* bytes, const char* metaName, Tags* tags,
+              const DirectiveHandler& onDirective);
+  // Creates pageName (replacing an existing file) holding bytes. False, after the same
+  // message as copy() writes, when the page could not be created or written.
+  static bool writeMade(const vqString& pageName, const char* writerName, const std::string& bytes);
 
   // True when line is a directive of metaName (quoted as for copy()); then *content, if
   // content is not null, receives the content word. Writers read that word in one of two
@@ -151,6 +161,10 @@ class kroPageTemplate {
   static void replaceTags(vqString& data, Tags& tags);
 
  private:
+  // The body of copy() and render(): copies the open template into pageFile, which is open
+  // (on pageName, or in memory) unless opening it failed with openError.
+  bool copyInto(kroPageFile& pageFile, int openError, const vqString& pageName, const char* writerName,
+                const char* metaName, Tags* tags, const DirectiveHandler& onDirective);
   // Reads the file at path into text_; false when it cannot be opened or is a directory.
   bool readTemplate(const char* path);
   // Writes the page error message for pageName with the description of err.
@@ -159,8 +173,8 @@ class kroPageTemplate {
   struct Layout;
   struct Kept;
   // The templates kept while a Reuse exists, by the path they were read from.
-  static int reuseDepth_;
-  static std::map<std::string, std::shared_ptr<Kept>>* keptTemplates_;
+  static thread_local int reuseDepth_;
+  static thread_local std::map<std::string, std::shared_ptr<Kept>>* keptTemplates_;
   // The layout of text for a writer that substitutes tags or not.
   static std::shared_ptr<const Layout> makeLayout(const std::string& text, bool substitutes);
 

@@ -31,12 +31,18 @@
 #include <sys/stat.h>
 #include <time.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <list>
 #include <map>
+#include <mutex>
 #include <set>
 #include <string>
+#include <thread>
 #include <unordered_set>
 
 #include "kroHtml.h"
@@ -64,11 +70,7 @@ vqString pageNameFor(const vqString& templateName) {
 }
 
 // Writes text whole to standard error, after whatever standard output holds.
-void warn(const std::string& text) {
-  fflush(stdout);
-  kroProgress::clearLine();
-  fwrite(text.data(), 1, text.size(), stderr);
-}
+void warn(const std::string& text) { kroTrace::error(text); }
 
 // "WARNING: kroScriptor: '<path>' writes the same page as <other>: <page>"; other is an
 // earlier source's path in single quotes or the description of a project page.
@@ -112,10 +114,10 @@ struct PageFile {
 // errno gives.
 void reportDirectoryError(const char* what, const vqString& directory) {
   const int error = errno;
-  kroProgress::clearLine();
-  fprintf(stderr, "ERROR: kroScriptor could not %s directory '%s'\n", what, directory.c_str());
-  errno = error;
-  perror(directory.c_str());
+  std::string message("ERROR: kroScriptor could not ");
+  message.append(what).append(" directory '").append(directory.c_str()).append("'\n");
+  kroTrace::error(message);
+  kroTrace::systemError(directory.c_str(), error);
 }
 
 // directory, a "/" unless it ends in one, and name.
@@ -167,7 +169,13 @@ kroScriptor::kroScriptor()
       revisionsFile("kroRevisions.template"),
       debug(kroTrace::debugLevel()),
       failed_(false),
+      jobs_(onlineProcessors()),
       extensions_{".cxx"} {}
+
+int kroScriptor::onlineProcessors() {
+  const long online = sysconf(_SC_NPROCESSORS_ONLN);
+  return online >= 1 ? static_cast<int>(online) : 1;
+}
 
 kroScriptor::~kroScriptor() {
   // In list order, as the documents were listed.
@@ -271,18 +279,89 @@ void kroScriptor::analyze(const std::vector<std::string>& directories) {
   if (progress_) progress_->finish();
 }
 
+std::unique_ptr<kroDocument> kroScriptor::analyzeSource(const vqString& path) {
+  std::unique_ptr<kroDocument> document(createDocument());
+  document->setTemplate(templateFile);
+  if (outputDirectory_.length() > 0) document->setOutputDirectory(outputDirectory_);
+  if (debug >= 1) kroTrace::line("analyzing: ", path);
+  document->analyze(path);
+  if (debug == 0) document->prepareReport();
+  return document;
+}
+
+void kroScriptor::addDocument(const vqString& path, std::unique_ptr<kroDocument> document) {
+  checkPageName(document.get(), path);
+  documents.push_back(std::move(document));
+  if (progress_) progress_->step();
+}
+
+void kroScriptor::analyzeInParallel(std::vector<Source>& sources) {
+  // Workers take the sources in order and keep each one's output with its document; this
+  // thread adds the documents in order as they are done, writing the output held for each.
+  struct Result {
+    std::unique_ptr<kroDocument> document;
+    kroTrace::Capture output;
+    bool done = false;
+  };
+  std::vector<Result> results(sources.size());
+  std::atomic<size_t> next(0);
+  std::mutex mutex;
+  std::condition_variable finished;
+  auto work = [&]() {
+    kroPageTemplate::Reuse reuse;
+    for (size_t i = next++; i < sources.size(); i = next++) {
+      kroTrace::Capture output;
+      std::unique_ptr<kroDocument> document;
+      {
+        kroTrace::Capture::Attach attach(&output);
+        document = analyzeSource(sources[i].path);
+      }
+      std::lock_guard<std::mutex> lock(mutex);
+      results[i].document = std::move(document);
+      results[i].output = std::move(output);
+      results[i].done = true;
+      finished.notify_one();
+    }
+  };
+  const size_t threads = std::min(sources.size(), static_cast<size_t>(jobs_));
+  std::vector<std::thread> workers;
+  workers.reserve(threads);
+  for (size_t t = 0; t < threads; ++t) workers.emplace_back(work);
+  for (size_t i = 0; i < sources.size(); ++i) {
+    sources[i].before.release();
+    {
+      std::unique_lock<std::mutex> lock(mutex);
+      finished.wait(lock, [&results, i] { return results[i].done; });
+    }
+    results[i].output.release();
+    addDocument(sources[i].path, std::move(results[i].document));
+  }
+  for (std::thread& worker : workers) worker.join();
+}
+
 void kroScriptor::analyze(const vqString& directory) {
   size_t firstNew = documents.size();
-  scan(directory, true, [this](const vqString& path) {
-    std::unique_ptr<kroDocument> document(createDocument());
-    document->setTemplate(templateFile);
-    if (outputDirectory_.length() > 0) document->setOutputDirectory(outputDirectory_);
-    if (debug >= 1) kroTrace::line("analyzing: ", path);
-    document->analyze(path);
-    checkPageName(document.get(), path);
-    documents.push_back(std::move(document));
-    if (progress_) progress_->step();
-  });
+  // The listing comes first. Its messages (directories that cannot be opened) are held and
+  // written where a run that analyzes each source as the listing finds it would write them.
+  std::vector<Source> sources;
+  kroTrace::Capture listing;
+  {
+    kroTrace::Capture::Attach attach(&listing);
+    scan(directory, true, [&sources, &listing](const vqString& path) {
+      sources.push_back(Source{path, std::move(listing)});
+      listing = kroTrace::Capture();
+    });
+  }
+  if (jobs_ > 1 && sources.size() > 1) {
+    analyzeInParallel(sources);
+  } else {
+    kroPageTemplate::Reuse reuse;
+    for (Source& source : sources) {
+      source.before.release();
+      addDocument(source.path, analyzeSource(source.path));
+    }
+  }
+  listing.release();
 
   // Keep the list ordered by file name. Merging the sorted new documents behind the old ones
   // (both steps stable) places each exactly where inserting it one by one behind all equal

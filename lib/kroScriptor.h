@@ -25,6 +25,7 @@
 
 #include "kroDocument.h"
 #include "kroProgress.h"
+#include "kroTrace.h"
 #include "vqString.h"
 
 class kroScriptor {
@@ -53,6 +54,13 @@ class kroScriptor {
   // False when it cannot be made, after "ERROR: kroScriptor could not create directory
   // '<directory>'" and a line with the reason on standard error; failed() is then true.
   bool setOutputDirectory(const vqString& directory);
+  // The number of threads that analyze sources: 1 analyzes them one after the other on the
+  // calling thread. The default is the number of processors online. Whatever the number,
+  // the run prints the same lines in the same order and writes the same pages.
+  // REQUIRES: jobs >= 1.
+  void setJobs(int jobs) { jobs_ = jobs; }
+  // The number of processors online, at least 1.
+  static int onlineProcessors();
   // While analyze(directories) and report() run, a line of standard error headed by program
   // shows how far they have got, when standard error is a terminal and the debug level is 0
   // (kroProgress). program must outlive the driver.
@@ -97,6 +105,18 @@ class kroScriptor {
   // The categories other than "none" that named does not hold (both ignoring case), in the
   // order of their first documents.
   std::vector<Category> unlistedCategories(const std::set<vqString>& named);
+  // A source found by a listing, with the messages of the listing written before it was found.
+  struct Source {
+    vqString path;
+    kroTrace::Capture before;
+  };
+  // A new document of path, analyzed; its page is made ahead when the run traces nothing.
+  std::unique_ptr<kroDocument> analyzeSource(const vqString& path);
+  // Adds the analyzed document of path to the list, after the checks of its page name.
+  void addDocument(const vqString& path, std::unique_ptr<kroDocument> document);
+  // Analyzes the sources on jobs_ threads and adds their documents in the order of sources,
+  // each after the output the one-thread order puts before it.
+  void analyzeInParallel(std::vector<Source>& sources);
   // Warns when document's page is already the page of an earlier source or a project page.
   void checkPageName(kroDocument* document, const vqString& path);
   // Lists directory as analyze() describes and calls onSource with the path of each source
@@ -116,6 +136,7 @@ class kroScriptor {
   // The path of the first source analyzed for each page, the path compared exactly.
   std::unordered_map<std::string, vqString> pageSources_;
   bool recursive_ = false;
+  int jobs_;
   std::vector<std::string> extensions_;  // ".cxx", then those added
   vqString outputDirectory_;
   std::unique_ptr<kroProgress> progress_;  // null when no line shows

@@ -1,12 +1,22 @@
 // kroTrace holds the two things every analyzing class shares: reading the debug level from
-// the environment once, at construction, and writing one trace line to standard output.
+// the environment once, at construction, and writing what the programs print: trace lines on
+// standard output and messages on standard error.
 //
 // A trace line is a label, optionally followed by a value, then a newline; standard output is
 // flushed after each line so that traces keep their order with standard error. Callers test
 // their debug level before calling, so a disabled trace costs one integer comparison.
+//
+// Documents are analyzed on several threads at once, but a run must print exactly what a run
+// on one thread prints, in the same order. So while a Capture is attached to a thread, every
+// trace line and message that thread writes is kept in the capture, in order, instead; the
+// thread that owns the order later calls release() to write it all out as it would have been
+// written.
 
 #ifndef KRO_KROTRACE_H_
 #define KRO_KROTRACE_H_
+
+#include <string>
+#include <vector>
 
 #include "vqString.h"
 
@@ -31,6 +41,50 @@ class kroTrace {
     int previousLevel_;
   };
 
+  // The text as it stands, NUL bytes included, on standard error (after whatever standard
+  // output holds).
+  static void error(const std::string& text);
+  // "<prefix>: <what errnum means>" and a newline on standard error, as perror writes it.
+  static void systemError(const char* prefix, int errnum);
+
+  // Output held back: pieces of standard output and standard error in the order written.
+  class Capture {
+   public:
+    Capture() = default;
+    Capture(const Capture&) = delete;
+    Capture& operator=(const Capture&) = delete;
+    Capture(Capture&&) = default;
+    Capture& operator=(Capture&&) = default;
+
+    bool empty() const { return pieces_.empty(); }
+    // Writes the pieces to their streams (or into the capture attached to this thread, if
+    // any) in order, and empties the capture.
+    void release();
+
+    // While an Attach object lives, the thread's output goes into capture. Attach objects
+    // may nest; the innermost wins.
+    class Attach {
+     public:
+      explicit Attach(Capture* capture);
+      ~Attach();
+      Attach(const Attach&) = delete;
+      Attach& operator=(const Attach&) = delete;
+
+     private:
+      Capture* previous_;
+    };
+
+   private:
+    friend class kroTrace;
+    struct Piece {
+      bool error;  // standard error, else standard output
+      std::string text;
+    };
+    void add(bool error, const char* text, size_t length);
+
+    std::vector<Piece> pieces_;
+  };
+
   static void line(const char* label);
   static void line(const char* label, const char* text);
   static void line(const char* label, const vqString& text);
@@ -38,6 +92,13 @@ class kroTrace {
   static void line(const char* label, int value);
   // The character itself, as one byte.
   static void lineChar(const char* label, char c);
+
+ private:
+  // Writes the text to standard output (flushed) or to standard error (after flushing
+  // standard output), or adds it to the capture attached to this thread.
+  static void emit(bool error, const char* text, size_t length);
+  // A trace line: label, length bytes of text and a newline.
+  static void emitLine(const char* label, const char* text, size_t length);
 };
 
 #endif  // KRO_KROTRACE_H_
