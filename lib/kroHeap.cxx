@@ -23,6 +23,15 @@ const size_t kGrowth = size_t(512) << 20;
 // size stay in the heap.
 const int kOwnMappingFrom = 32 << 20;
 const uintptr_t kHugePage = uintptr_t(2) << 20;
+// Freed memory at the top of a heap stays with the process up to this size.
+const int kKeepFreed = 1 << 30;
+
+// A heap of a thread is one mapping of this size (reserved, made usable as it grows) that
+// starts at a multiple of its size: twice the largest threshold for blocks mapped on their
+// own, on 64-bit systems.
+const uintptr_t kThreadHeap = uintptr_t(64) << 20;
+// Whether useLargePages() tuned the process heap.
+bool tuned = false;
 
 bool unlimited(int resource) {
   struct rlimit limit;
@@ -42,6 +51,10 @@ void kroHeap::useLargePages() {
   // sweeps every waiting block into the free lists. A run frees millions of small blocks at
   // its end, and the sweeps cost more than putting each block there when it is freed.
   mallopt(M_MXFAST, 0);
+  // Never give freed memory at the top of a heap back to the system. A thread that analyzes
+  // documents frees each one's tree before it builds the next; memory given back would come
+  // back as fresh pages, each a page fault, for every document.
+  mallopt(M_TRIM_THRESHOLD, kKeepFreed);
   // An allocation of this size comes from the top of the heap and makes it grow now.
   void* probe = malloc(64 * 1024);
   if (probe == nullptr) return;
@@ -53,6 +66,21 @@ void kroHeap::useLargePages() {
     const uintptr_t from = (at + kHugePage - 1) & ~(kHugePage - 1);
     const uintptr_t to = end & ~(kHugePage - 1);
     if (from < to) madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+    tuned = true;
+  }
+  free(probe);
+}
+
+void kroHeap::useLargePagesOnThisThread() {
+  if (!tuned || sizeof(void*) != 8) return;
+  void* probe = malloc(64 * 1024);
+  if (probe == nullptr) return;
+  const uintptr_t at = reinterpret_cast<uintptr_t>(probe);
+  const uintptr_t end = reinterpret_cast<uintptr_t>(sbrk(0));
+  // A block below the end of the break-based heap is the process heap's: nothing to do.
+  if (at >= end) {
+    const uintptr_t from = at & ~(kThreadHeap - 1);
+    madvise(reinterpret_cast<void*>(from), kThreadHeap, MADV_HUGEPAGE);
   }
   free(probe);
 }

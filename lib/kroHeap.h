@@ -19,6 +19,12 @@
 class kroHeap {
  public:
   static void useLargePages();
+  // The same for the heap of the calling thread, when the C library gave the thread a heap
+  // of its own (it does so for the first threads that allocate at the same time): asks for
+  // huge pages over the whole region reserved for that heap. Call it at the start of a
+  // thread that will allocate much, after useLargePages(). Does nothing when the thread
+  // shares the process heap, or when useLargePages() found no break-based heap.
+  static void useLargePagesOnThisThread();
 };
 
 #endif  // KRO_KROHEAP_H_

@@ -45,6 +45,7 @@
 #include <thread>
 #include <unordered_set>
 
+#include "kroHeap.h"
 #include "kroHtml.h"
 #include "kroPageTemplate.h"
 #include "kroTrace.h"
@@ -296,8 +297,9 @@ void kroScriptor::addDocument(const vqString& path, std::unique_ptr<kroDocument>
 }
 
 void kroScriptor::analyzeInParallel(std::vector<Source>& sources) {
-  // Workers take the sources in order and keep each one's output with its document; this
-  // thread adds the documents in order as they are done, writing the output held for each.
+  // The threads (this one and jobs_ - 1 workers) take the sources in order, each keeping a
+  // source's output with its document. Between two sources of its own, and at the end, this
+  // thread adds the documents that are done, in order, writing the output held for each.
   struct Result {
     std::unique_ptr<kroDocument> document;
     kroTrace::Capture output;
@@ -307,35 +309,57 @@ void kroScriptor::analyzeInParallel(std::vector<Source>& sources) {
   std::atomic<size_t> next(0);
   std::mutex mutex;
   std::condition_variable finished;
-  auto work = [&]() {
-    kroPageTemplate::Reuse reuse;
-    for (size_t i = next++; i < sources.size(); i = next++) {
-      kroTrace::Capture output;
-      std::unique_ptr<kroDocument> document;
+  // Analyzes the next source not taken yet; false when none is left.
+  auto analyzeNext = [&]() {
+    const size_t i = next++;
+    if (i >= sources.size()) return false;
+    kroTrace::Capture output;
+    std::unique_ptr<kroDocument> document;
+    {
+      kroTrace::Capture::Attach attach(&output);
+      document = analyzeSource(sources[i].path);
+    }
+    std::lock_guard<std::mutex> lock(mutex);
+    results[i].document = std::move(document);
+    results[i].output = std::move(output);
+    results[i].done = true;
+    finished.notify_one();
+    return true;
+  };
+  size_t added = 0;
+  // Adds the documents done, in order; with wait, all of them, waiting for each.
+  auto addDone = [&](bool wait) {
+    for (; added < sources.size(); ++added) {
       {
-        kroTrace::Capture::Attach attach(&output);
-        document = analyzeSource(sources[i].path);
+        std::unique_lock<std::mutex> lock(mutex);
+        if (wait) {
+          finished.wait(lock, [&results, added] { return results[added].done; });
+        } else if (!results[added].done) {
+          return;
+        }
       }
-      std::lock_guard<std::mutex> lock(mutex);
-      results[i].document = std::move(document);
-      results[i].output = std::move(output);
-      results[i].done = true;
-      finished.notify_one();
+      sources[added].before.release();
+      results[added].output.release();
+      addDocument(sources[added].path, std::move(results[added].document));
     }
   };
-  const size_t threads = std::min(sources.size(), static_cast<size_t>(jobs_));
+
+  const size_t workerCount = std::min(sources.size(), static_cast<size_t>(jobs_)) - 1;
   std::vector<std::thread> workers;
-  workers.reserve(threads);
-  for (size_t t = 0; t < threads; ++t) workers.emplace_back(work);
-  for (size_t i = 0; i < sources.size(); ++i) {
-    sources[i].before.release();
-    {
-      std::unique_lock<std::mutex> lock(mutex);
-      finished.wait(lock, [&results, i] { return results[i].done; });
-    }
-    results[i].output.release();
-    addDocument(sources[i].path, std::move(results[i].document));
+  workers.reserve(workerCount);
+  for (size_t t = 0; t < workerCount; ++t) {
+    workers.emplace_back([&analyzeNext]() {
+      kroHeap::useLargePagesOnThisThread();
+      kroPageTemplate::Reuse reuse;
+      while (analyzeNext()) {
+      }
+    });
   }
+  {
+    kroPageTemplate::Reuse reuse;
+    while (analyzeNext()) addDone(false);
+  }
+  addDone(true);
   for (std::thread& worker : workers) worker.join();
 }
 
