@@ -591,6 +591,9 @@ bool kroDocument::prepareReport() {
   functions.clear();
   statements.clear();
   comments.clear();
+  // The analyzer's word sets go too: nothing reads them after the analysis.
+  std::set<vqString>().swap(types);
+  std::set<vqString>().swap(tags);
   currObject = root;
   root->deleteAllChildren();
   return true;
