@@ -24,6 +24,8 @@
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -87,18 +89,10 @@ void kroDocument::analyze(const vqString& file) {
   // directory.
   int nestDepth = 0;
   int filenamePos = file.find_last_of("/", vqString::npos);
-  vqString filename;
   vqString directory;
-  if (filenamePos == vqString::npos) {
-    filename = file;
-  } else {
-    filename.assign(file, filenamePos + 1, vqString::npos);
-    directory.assign(file, 0, filenamePos);
-  }
-  int dotPos = filename.find_last_of(".", vqString::npos);
-  if (dotPos != vqString::npos) filename.erase(dotPos, vqString::npos);
+  if (filenamePos != vqString::npos) directory.assign(file, 0, filenamePos);
   tagData["directory"] = directory;
-  tagData["filename"] = filename;
+  tagData["filename"] = pageNameOf(file);
 
   // The lengths of the type names, one bit each (63 for any longer): a word of another
   // length is no type name, and most words are not, so the set is rarely searched.
@@ -551,13 +545,7 @@ void kroDocument::writePage(
   silentPage_ = written && debug <= 0;
 }
 
-vqString kroDocument::pagePath() {
-  vqString path(outputDirectory_);
-  if (path.length() > 0 && path[path.length() - 1] != '/') path.append('/');
-  path.append(getTag("filename"));
-  path.append(".html");
-  return path;
-}
+vqString kroDocument::pagePath() { return pagePathOf(outputDirectory_, getTag("filename")); }
 
 void kroDocument::writeDirective(const vqString& content, std::ofstream& fout) {
   if (content.contains("\"header\"")) {
@@ -570,23 +558,34 @@ void kroDocument::writeDirective(const vqString& content, std::ofstream& fout) {
 }
 
 void kroDocument::report() {
-  if (preparedPage_) {
-    const bool written = kroPageTemplate::writeMade(pagePath(), kPageWriter, *preparedPage_);
-    if (!written) failed_ = true;
-    silentPage_ = written;
+  if (reportedAhead_) {
+    if (keptPage_) {
+      const bool written = kroPageTemplate::writeMade(pagePath(), kPageWriter, *keptPage_);
+      if (!written) failed_ = true;
+      silentPage_ = written;
+      return;
+    }
+    kroTrace::Capture again(aheadOutput_);
+    again.release();
+    if (!writtenAhead_) failed_ = true;
+    silentPage_ = writtenAhead_;
     return;
   }
   writePage([this](const vqString& content, std::ofstream& fout) { writeDirective(content, fout); });
 }
 
-bool kroDocument::prepareReport() {
+bool kroDocument::reportAhead() {
   if (debug > 0) return false;
   kroPageTemplate page(templateFile);
   if (!page.open()) return false;
-  std::unique_ptr<std::string> bytes(new std::string());
-  page.render(bytes.get(), kPageMeta, &tagData,
-              [this](const vqString& content, std::ofstream& fout) { writeDirective(content, fout); });
-  preparedPage_ = std::move(bytes);
+  {
+    kroTrace::Capture::Attach attach(&aheadOutput_);
+    writtenAhead_ = page.copy(pagePath(), kPageWriter, kPageMeta, &tagData,
+                              [this](const vqString& content, std::ofstream& fout) {
+                                writeDirective(content, fout);
+                              });
+  }
+  reportedAhead_ = true;
   variables.clear();
   functions.clear();
   statements.clear();
@@ -597,6 +596,35 @@ bool kroDocument::prepareReport() {
   currObject = root;
   root->deleteAllChildren();
   return true;
+}
+
+void kroDocument::keepPageAhead() {
+  if (!reportedAhead_ || !writtenAhead_ || keptPage_) return;
+  std::ifstream page(pagePath().c_str(), std::ios::binary);
+  if (!page) return;  // gone: report() repeats the outcome instead
+  std::unique_ptr<std::string> bytes(new std::string(std::istreambuf_iterator<char>(page), {}));
+  if (!page.bad()) keptPage_ = std::move(bytes);
+}
+
+vqString kroDocument::pageNameOf(const vqString& path) {
+  const int slash = path.find_last_of("/", vqString::npos);
+  vqString name;
+  if (slash == vqString::npos) {
+    name = path;
+  } else {
+    name.assign(path, slash + 1, vqString::npos);
+  }
+  const int dot = name.find_last_of(".", vqString::npos);
+  if (dot != vqString::npos) name.erase(dot, vqString::npos);
+  return name;
+}
+
+vqString kroDocument::pagePathOf(const vqString& directory, const vqString& name) {
+  vqString path(directory);
+  if (path.length() > 0 && path[path.length() - 1] != '/') path.append('/');
+  path.append(name);
+  path.append(".html");
+  return path;
 }
 
 void kroDocument::printHeaderHTML(std::ofstream& page) {

@@ -22,6 +22,7 @@
 #include "kroFunction.h"
 #include "kroObject.h"
 #include "kroStatement.h"
+#include "kroTrace.h"
 #include "kroVariable.h"
 #include "vqString.h"
 
@@ -52,13 +53,23 @@ class kroDocument {
 
   // Writes the class page, named after the "filename" tag, from the class-page template.
   virtual void report();
-  // Makes the class page now, in memory, so that every later report() writes exactly these
-  // bytes, and lets go of the tree and the four lists (the dumps then show empty lists): a
-  // run keeps the pages of its documents, a fraction of the size of their trees, until it
-  // writes them. Only for documents that trace nothing (debug level 0): a page made ahead
-  // prints nothing. False, with nothing changed, when the template is not found (report()
-  // then says so as usual) or the document makes a page of another kind.
-  virtual bool prepareReport();
+  // Writes the class page now, as report() would, and lets go of the tree, the four lists
+  // (the dumps then show empty lists) and the analyzer's word sets: a run need not keep a
+  // document's tree until its page is due. Every later report() only repeats what this one
+  // printed (a page error, if any) and its outcome. Only for documents that trace nothing
+  // (debug level 0) and whose page file no other writer of the run names. False, with
+  // nothing done, when the template is not found (report() then says so as usual) or the
+  // document makes a page of another kind.
+  virtual bool reportAhead();
+  // After reportAhead(): reads the page written back, so that every later report() writes
+  // those bytes again; for a page file that another writer is about to write after all.
+  void keepPageAhead();
+
+  // The name of the page of the source file at path, without directory and ".html": the
+  // file's name without its directory and its last extension.
+  static vqString pageNameOf(const vqString& path);
+  // The path of a page named name in directory (empty: the working directory).
+  static vqString pagePathOf(const vqString& directory, const vqString& name);
   // The header: the comments that precede everything else at file level.
   void printHeaderHTML(std::ofstream& fout);
   // The listing of object's children as indented pseudo-code, recursively.
@@ -116,8 +127,12 @@ class kroDocument {
   bool failed_;
   bool silentPage_ = false;
   vqString outputDirectory_;
-  // The class page made by prepareReport(), or null.
-  std::unique_ptr<std::string> preparedPage_;
+  // What reportAhead() did: whether it wrote the page, what it printed, and the page read
+  // back by keepPageAhead() (null unless read).
+  bool reportedAhead_ = false;
+  bool writtenAhead_ = false;
+  kroTrace::Capture aheadOutput_;
+  std::unique_ptr<std::string> keptPage_;
 
  private:
   // Writes what a "kroDocument" directive of the class template asks for.

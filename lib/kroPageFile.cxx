@@ -25,21 +25,8 @@ bool kroPageFile::open(const char* path) {
   return fd_ >= 0;
 }
 
-void kroPageFile::openInMemory() {
-  if (isOpen()) close();
-  setp(buffer_.get(), buffer_.get() + kBufferSize);
-  error_ = 0;
-  memory_.clear();
-  inMemory_ = true;
-}
-
 bool kroPageFile::close() {
   if (!isOpen()) return true;
-  if (inMemory_) {
-    flushBuffer();
-    inMemory_ = false;
-    return true;
-  }
   bool ok = flushBuffer();
   int err = errno;
   if (::close(fd_) != 0 && ok) {
@@ -63,11 +50,6 @@ kroPageFile::int_type kroPageFile::overflow(int_type c) {
 int kroPageFile::sync() { return flushBuffer() ? 0 : -1; }
 
 bool kroPageFile::flushBuffer() {
-  if (inMemory_) {
-    memory_.append(pbase(), static_cast<size_t>(pptr() - pbase()));
-    setp(buffer_.get(), buffer_.get() + kBufferSize);
-    return true;
-  }
   if (!isOpen()) {
     // Nowhere to write: the bytes are dropped, so that room() still finds room.
     setp(buffer_.get(), buffer_.get() + kBufferSize);

@@ -17,9 +17,6 @@
 //   if (!file.close()) perror("page.html");
 //
 // The page buffer behind a stream, if it is one, is found with kroPageFile::of(stream).
-//
-// A page can also be made in memory, to be written to its file later: openInMemory()
-// instead of open(), and after close() takeMemory() hands over every byte.
 
 #ifndef KRO_KROPAGEFILE_H_
 #define KRO_KROPAGEFILE_H_
@@ -29,7 +26,6 @@
 #include <memory>
 #include <ostream>
 #include <streambuf>
-#include <string>
 
 class kroPageFile : public std::streambuf {
  public:
@@ -43,9 +39,7 @@ class kroPageFile : public std::streambuf {
   // Creates path, or empties it when it exists, for writing (mode 0666 less the umask, as the
   // standard file stream does). False, with errno set, when it cannot.
   bool open(const char* path);
-  // Gathers the page in memory, without limit and without a file.
-  void openInMemory();
-  bool isOpen() const { return fd_ >= 0 || inMemory_; }
+  bool isOpen() const { return fd_ >= 0; }
   // Writes what is buffered and closes the file. False, with errno set, when a write or the
   // close failed (the file is closed either way).
   bool close();
@@ -70,9 +64,6 @@ class kroPageFile : public std::streambuf {
   }
   void commit(size_t n) { pbump(static_cast<int>(n)); }
 
-  // The bytes of a page made in memory, once it is closed; empties them.
-  std::string takeMemory() { return std::move(memory_); }
-
   // The errno of the first write that failed since open(), or 0.
   int error() const { return error_; }
 
@@ -92,8 +83,6 @@ class kroPageFile : public std::streambuf {
   bool flushBuffer();
 
   int fd_;
-  bool inMemory_ = false;
-  std::string memory_;  // the page so far, when made in memory
   int error_;
   std::unique_ptr<char[]> buffer_;
 };

@@ -293,16 +293,6 @@ bool kroPageTemplate::copy(const vqString& pageName, const char* writerName,
   return copyInto(pageFile, openError, pageName, writerName, metaName, tags, onDirective);
 }
 
-void kroPageTemplate::render(std::string* bytes, const char* metaName, Tags* tags,
-                             const DirectiveHandler& onDirective) {
-  bytes->clear();
-  if (!open_) return;
-  kroPageFile pageFile;
-  pageFile.openInMemory();
-  copyInto(pageFile, 0, vqString(), "", metaName, tags, onDirective);
-  *bytes = pageFile.takeMemory();
-}
-
 bool kroPageTemplate::writeMade(const vqString& pageName, const char* writerName,
                                 const std::string& bytes) {
   kroPageFile pageFile;

@@ -132,12 +132,8 @@ class kroPageTemplate {
   // Returns false, writing nothing and creating no page, when no template is open.
   bool copy(const vqString& pageName, const char* writerName, const char* metaName,
             Tags* tags, const DirectiveHandler& onDirective);
-  // As copy(), but the page goes into *bytes (replacing what it held) instead of a file, so
-  // that it can be written later by writeMade(); nothing can fail on the way.
-  void render(std::string* bytes, const char* metaName, Tags* tags,
-              const DirectiveHandler& onDirective);
-  // Creates pageName (replacing an existing file) holding bytes. False, after the same
-  // message as copy() writes, when the page could not be created or written.
+  // Creates pageName (replacing an existing file) holding bytes, a page made before. False,
+  // after the same message as copy() writes, when the page could not be created or written.
   static bool writeMade(const vqString& pageName, const char* writerName, const std::string& bytes);
 
   // True when line is a directive of metaName (quoted as for copy()); then *content, if
@@ -161,8 +157,8 @@ class kroPageTemplate {
   static void replaceTags(vqString& data, Tags& tags);
 
  private:
-  // The body of copy() and render(): copies the open template into pageFile, which is open
-  // (on pageName, or in memory) unless opening it failed with openError.
+  // The body of copy(): copies the open template into pageFile, which is open on pageName
+  // unless opening it failed with openError.
   bool copyInto(kroPageFile& pageFile, int openError, const vqString& pageName, const char* writerName,
                 const char* metaName, Tags* tags, const DirectiveHandler& onDirective);
   // Reads the file at path into text_; false when it cannot be opened or is a directory.

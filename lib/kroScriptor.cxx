@@ -269,24 +269,62 @@ void kroScriptor::scan(const vqString& directory, bool reportErrors,
 }
 
 void kroScriptor::analyze(const std::vector<std::string>& directories) {
-  if (progress_) {
-    int sources = 0;
-    for (const std::string& directory : directories) {
-      scan(directory.c_str(), false, [&sources](const vqString&) { ++sources; });
-    }
-    progress_->start("sources", sources);
-  }
-  for (const std::string& directory : directories) analyze(vqString(directory.c_str()));
-  if (progress_) progress_->finish();
+  std::vector<vqString> listed;
+  for (const std::string& directory : directories) listed.emplace_back(directory.c_str());
+  analyzeAll(listed);
 }
 
-std::unique_ptr<kroDocument> kroScriptor::analyzeSource(const vqString& path) {
+void kroScriptor::analyze(const vqString& directory) { analyzeAll({directory}); }
+
+void kroScriptor::readIndexDirectives(const kroPageTemplate& index, std::set<vqString>* named,
+                                      bool* listsAll) {
+  *listsAll = false;
+  for (const vqString& content : index.directiveContents(kMetaName)) {
+    vqString value = kroPageTemplate::quotedValue(content);
+    if (value != kCatchAll) {
+      named->insert(value);
+    } else {
+      *listsAll = true;
+    }
+  }
+}
+
+void kroScriptor::choosePagesAhead(std::vector<Source>& sources) {
+  if (debug != 0) return;
+  kroPageTemplate index(indexFile);
+  if (!index.open()) return;  // then no class page is written at all
+  aheadCategories_.clear();
+  readIndexDirectives(index, &aheadCategories_, &aheadListsAll_);
+  // Every page file name of the run, ignoring case (vqString keys fold it): the project
+  // pages, the pages of earlier documents and those of the new sources.
+  std::map<vqString, int> writers;
+  ++writers[projectPage(indexFile)];
+  ++writers[projectPage(revisionsFile)];
+  for (const std::unique_ptr<kroDocument>& document : documents) ++writers[document->pagePath()];
+  std::vector<vqString> pages;
+  pages.reserve(sources.size());
+  for (const Source& source : sources) {
+    pages.push_back(kroDocument::pagePathOf(outputDirectory_, kroDocument::pageNameOf(source.path)));
+    ++writers[pages.back()];
+  }
+  for (const std::unique_ptr<kroDocument>& document : documents) {
+    if (writers[document->pagePath()] > 1) document->keepPageAhead();
+  }
+  for (size_t i = 0; i < sources.size(); ++i) sources[i].ahead = writers[pages[i]] == 1;
+}
+
+std::unique_ptr<kroDocument> kroScriptor::analyzeSource(const Source& source) {
   std::unique_ptr<kroDocument> document(createDocument());
   document->setTemplate(templateFile);
   if (outputDirectory_.length() > 0) document->setOutputDirectory(outputDirectory_);
-  if (debug >= 1) kroTrace::line("analyzing: ", path);
-  document->analyze(path);
-  if (debug == 0) document->prepareReport();
+  if (debug >= 1) kroTrace::line("analyzing: ", source.path);
+  document->analyze(source.path);
+  if (source.ahead) {
+    const vqString& category = document->getTag("category");
+    if (aheadListsAll_ || category == "none" || aheadCategories_.count(category) != 0) {
+      document->reportAhead();
+    }
+  }
   return document;
 }
 
@@ -296,7 +334,7 @@ void kroScriptor::addDocument(const vqString& path, std::unique_ptr<kroDocument>
   if (progress_) progress_->step();
 }
 
-void kroScriptor::analyzeInParallel(std::vector<Source>& sources) {
+void kroScriptor::analyzeInParallel(std::vector<Source>& sources, size_t begin, size_t end) {
   // The threads (this one and jobs_ - 1 workers) take the sources in order, each keeping a
   // source's output with its document. Between two sources of its own, and at the end, this
   // thread adds the documents that are done, in order, writing the output held for each.
@@ -305,46 +343,48 @@ void kroScriptor::analyzeInParallel(std::vector<Source>& sources) {
     kroTrace::Capture output;
     bool done = false;
   };
-  std::vector<Result> results(sources.size());
-  std::atomic<size_t> next(0);
+  std::vector<Result> results(end - begin);
+  std::atomic<size_t> next(begin);
   std::mutex mutex;
   std::condition_variable finished;
   // Analyzes the next source not taken yet; false when none is left.
   auto analyzeNext = [&]() {
     const size_t i = next++;
-    if (i >= sources.size()) return false;
+    if (i >= end) return false;
     kroTrace::Capture output;
     std::unique_ptr<kroDocument> document;
     {
       kroTrace::Capture::Attach attach(&output);
-      document = analyzeSource(sources[i].path);
+      document = analyzeSource(sources[i]);
     }
     std::lock_guard<std::mutex> lock(mutex);
-    results[i].document = std::move(document);
-    results[i].output = std::move(output);
-    results[i].done = true;
+    Result& result = results[i - begin];
+    result.document = std::move(document);
+    result.output = std::move(output);
+    result.done = true;
     finished.notify_one();
     return true;
   };
-  size_t added = 0;
+  size_t added = begin;
   // Adds the documents done, in order; with wait, all of them, waiting for each.
   auto addDone = [&](bool wait) {
-    for (; added < sources.size(); ++added) {
+    for (; added < end; ++added) {
+      Result& result = results[added - begin];
       {
         std::unique_lock<std::mutex> lock(mutex);
         if (wait) {
-          finished.wait(lock, [&results, added] { return results[added].done; });
-        } else if (!results[added].done) {
+          finished.wait(lock, [&result] { return result.done; });
+        } else if (!result.done) {
           return;
         }
       }
       sources[added].before.release();
-      results[added].output.release();
-      addDocument(sources[added].path, std::move(results[added].document));
+      result.output.release();
+      addDocument(sources[added].path, std::move(result.document));
     }
   };
 
-  const size_t workerCount = std::min(sources.size(), static_cast<size_t>(jobs_)) - 1;
+  const size_t workerCount = std::min(end - begin, static_cast<size_t>(jobs_)) - 1;
   std::vector<std::thread> workers;
   workers.reserve(workerCount);
   for (size_t t = 0; t < workerCount; ++t) {
@@ -363,30 +403,45 @@ void kroScriptor::analyzeInParallel(std::vector<Source>& sources) {
   for (std::thread& worker : workers) worker.join();
 }
 
-void kroScriptor::analyze(const vqString& directory) {
-  size_t firstNew = documents.size();
+void kroScriptor::analyzeAll(const std::vector<vqString>& directories) {
   // The listing comes first. Its messages (directories that cannot be opened) are held and
   // written where a run that analyzes each source as the listing finds it would write them.
   std::vector<Source> sources;
+  std::vector<size_t> groupEnds;  // where the sources of each directory end
   kroTrace::Capture listing;
   {
     kroTrace::Capture::Attach attach(&listing);
-    scan(directory, true, [&sources, &listing](const vqString& path) {
-      sources.push_back(Source{path, std::move(listing)});
-      listing = kroTrace::Capture();
-    });
-  }
-  if (jobs_ > 1 && sources.size() > 1) {
-    analyzeInParallel(sources);
-  } else {
-    kroPageTemplate::Reuse reuse;
-    for (Source& source : sources) {
-      source.before.release();
-      addDocument(source.path, analyzeSource(source.path));
+    for (const vqString& directory : directories) {
+      scan(directory, true, [&sources, &listing](const vqString& path) {
+        sources.push_back(Source{path, std::move(listing), false});
+        listing = kroTrace::Capture();
+      });
+      groupEnds.push_back(sources.size());
     }
   }
-  listing.release();
+  choosePagesAhead(sources);
+  if (progress_) progress_->start("sources", static_cast<int>(sources.size()));
 
+  size_t begin = 0;
+  for (size_t end : groupEnds) {
+    const size_t firstNew = documents.size();
+    if (jobs_ > 1 && end - begin > 1) {
+      analyzeInParallel(sources, begin, end);
+    } else {
+      kroPageTemplate::Reuse reuse;
+      for (size_t i = begin; i < end; ++i) {
+        sources[i].before.release();
+        addDocument(sources[i].path, analyzeSource(sources[i]));
+      }
+    }
+    begin = end;
+    mergeByName(firstNew);
+  }
+  listing.release();
+  if (progress_) progress_->finish();
+}
+
+void kroScriptor::mergeByName(size_t firstNew) {
   // Keep the list ordered by file name. Merging the sorted new documents behind the old ones
   // (both steps stable) places each exactly where inserting it one by one behind all equal
   // names would, without a walk per document. The names are looked up once, not per
@@ -516,14 +571,7 @@ void kroScriptor::report() {
   // a "*" directive leaves out those of the directives after it too.
   std::set<vqString> named;
   bool listsAll = false;
-  for (const vqString& content : index.directiveContents(kMetaName)) {
-    vqString value = kroPageTemplate::quotedValue(content);
-    if (value != kCatchAll) {
-      named.insert(value);
-    } else {
-      listsAll = true;
-    }
-  }
+  readIndexDirectives(index, &named, &listsAll);
   // The progress counts the documents that get a page, each once, however often it is
   // written.
   std::unordered_set<kroDocument*> paged;

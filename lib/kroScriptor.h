@@ -105,18 +105,36 @@ class kroScriptor {
   // The categories other than "none" that named does not hold (both ignoring case), in the
   // order of their first documents.
   std::vector<Category> unlistedCategories(const std::set<vqString>& named);
-  // A source found by a listing, with the messages of the listing written before it was found.
+  // A source found by a listing, with the messages of the listing written before it was
+  // found. ahead: its page may be written right after its analysis, since no other page of
+  // the run has its file name (nor one that differs only in case).
   struct Source {
     vqString path;
     kroTrace::Capture before;
+    bool ahead = false;
   };
-  // A new document of path, analyzed; its page is made ahead when the run traces nothing.
-  std::unique_ptr<kroDocument> analyzeSource(const vqString& path);
+  // Lists the directories, then analyzes the sources of each in turn and merges their
+  // documents into the list.
+  void analyzeAll(const std::vector<vqString>& directories);
+  // Orders the list by file name, the documents from firstNew on being new: stable, so that
+  // equal names stay in the order they were analyzed.
+  void mergeByName(size_t firstNew);
+  // Decides which sources may have their pages written ahead: only in a run that traces
+  // nothing and has an index template; a page written ahead by an earlier analyze() that a
+  // new source would write again is read back (kroDocument::keepPageAhead).
+  void choosePagesAhead(std::vector<Source>& sources);
+  // A new document of source, analyzed; its page is written ahead when source allows it and
+  // the index lists its category.
+  std::unique_ptr<kroDocument> analyzeSource(const Source& source);
   // Adds the analyzed document of path to the list, after the checks of its page name.
   void addDocument(const vqString& path, std::unique_ptr<kroDocument> document);
-  // Analyzes the sources on jobs_ threads and adds their documents in the order of sources,
-  // each after the output the one-thread order puts before it.
-  void analyzeInParallel(std::vector<Source>& sources);
+  // Analyzes sources[begin, end) on jobs_ threads and adds their documents in order, each
+  // after the output the one-thread order puts before it.
+  void analyzeInParallel(std::vector<Source>& sources, size_t begin, size_t end);
+  // The categories the directives of the open index template name other than "*" (ignoring
+  // case), and whether one of them is "*".
+  static void readIndexDirectives(const class kroPageTemplate& index, std::set<vqString>* named,
+                                  bool* listsAll);
   // Warns when document's page is already the page of an earlier source or a project page.
   void checkPageName(kroDocument* document, const vqString& path);
   // Lists directory as analyze() describes and calls onSource with the path of each source
@@ -137,6 +155,9 @@ class kroScriptor {
   std::unordered_map<std::string, vqString> pageSources_;
   bool recursive_ = false;
   int jobs_;
+  // What the index lists, for the pages written ahead: its categories and whether it has "*".
+  std::set<vqString> aheadCategories_;
+  bool aheadListsAll_ = false;
   std::vector<std::string> extensions_;  // ".cxx", then those added
   vqString outputDirectory_;
   std::unique_ptr<kroProgress> progress_;  // null when no line shows

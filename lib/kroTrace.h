@@ -50,11 +50,8 @@ class kroTrace {
   // Output held back: pieces of standard output and standard error in the order written.
   class Capture {
    public:
+    // Copies hold the same pieces: one held output can be written more than once.
     Capture() = default;
-    Capture(const Capture&) = delete;
-    Capture& operator=(const Capture&) = delete;
-    Capture(Capture&&) = default;
-    Capture& operator=(Capture&&) = default;
 
     bool empty() const { return pieces_.empty(); }
     // Writes the pieces to their streams (or into the capture attached to this thread, if

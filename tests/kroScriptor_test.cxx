@@ -10,8 +10,10 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "gtest/gtest.h"
+#include "kroScriptor.h"
 #include "test_support.h"
 
 namespace fs = std::filesystem;
@@ -132,6 +134,83 @@ TEST(kroScriptorThreads, JobsMustBeAWholeNumberFromOne) {
     EXPECT_EQ(WEXITSTATUS(status), 255);
     EXPECT_EQ(readFile(scratch.file("out.txt")), "");
     EXPECT_NE(readFile(scratch.file("err.txt")).find("option '"), std::string::npos);
+  }
+}
+
+// What a run of the driver in the working directory left: the pages there and the messages.
+struct DriverRun {
+  std::map<std::string, std::string> pages;
+  std::string err;
+  bool failed = false;
+};
+
+// In a fresh working directory holding the fixture below, a driver at the debug level
+// analyzes each directory of calls with an analyze() of its own, then reports.
+DriverRun runDriver(int level, const std::vector<std::string>& calls, bool blockPlain) {
+  ScratchDir scratch;
+  EXPECT_TRUE(scratch.enter());
+  writeFile("kroIndex.template",
+            "<table>\n<meta name=\"kroScriptor\" content=\"none\">\n"
+            "<meta name=\"kroScriptor\" content=\"Tools\">\n</table>\n");
+  writeFile("kroClass.template",
+            "<title>&filename; (&category;) &description;</title>\n"
+            "<meta name=\"kroDocument\" content=\"header\">\n"
+            "<meta name=\"kroDocument\" content=\"print\">\n");
+  writeFile("kroRevisions.template", "<meta name=\"kroScriptor\" content=\"Revisions\">\n");
+  fs::create_directories("dirA");
+  fs::create_directories("dirB");
+  // util: uncategorised in dirA, Tools in dirB; the index lists "none" first, and the
+  // uncategorised pages are written again after the index, so dirA's page is the last.
+  writeFile("dirA/util.cxx", "// description: helpers from A\nint a() { return 1; }\n");
+  writeFile("dirB/util.cxx",
+            "// category: Tools\n// description: helpers from B\nint b() { return 2; }\n");
+  writeFile("dirB/plain.cxx", "// description: plain\nint c() { return 3; }\n");
+  writeFile("dirB/tool.cxx", "// category: Tools\n// description: a tool\nint d();\n");
+  if (blockPlain) fs::create_directories("plain.html");  // the page cannot be created
+  DriverRun run;
+  {
+    DebugLevel debug(level);
+    kroScriptor scriptor;
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    for (const std::string& directory : calls) scriptor.analyze(vqString(directory.c_str()));
+    scriptor.report();
+    run.err = testing::internal::GetCapturedStderr();
+    testing::internal::GetCapturedStdout();
+    run.failed = scriptor.failed();
+  }
+  for (const fs::directory_entry& entry : fs::directory_iterator(".")) {
+    if (entry.is_regular_file() && entry.path().extension() == ".html") {
+      run.pages[entry.path().filename().string()] = readFile(entry.path().string());
+    }
+  }
+  return run;
+}
+
+// At debug level 0 a page may be written right after its source is analyzed; with traces
+// on, every page is written when the report asks for it. Both must leave the same pages and
+// messages: also when a later analyze() brings a source whose page was written ahead (the
+// page is read back and written again in its turn) and when a page cannot be created (the
+// message comes in the report's order).
+TEST(kroScriptorAhead, PagesAsWhenWrittenInTheReport) {
+  const struct {
+    std::vector<std::string> calls;
+    bool blockPlain;
+  } cases[] = {
+      {{"dirA", "dirB"}, false},
+      {{"dirB", "dirA"}, false},
+      {{"dirA", "dirB"}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.calls[0] + " then " + c.calls[1] + (c.blockPlain ? ", plain.html blocked" : ""));
+    const DriverRun ahead = runDriver(0, c.calls, c.blockPlain);
+    const DriverRun inReport = runDriver(1, c.calls, c.blockPlain);
+    EXPECT_EQ(ahead.pages, inReport.pages);
+    EXPECT_EQ(ahead.err, inReport.err);
+    EXPECT_EQ(ahead.failed, inReport.failed);
+    ASSERT_EQ(ahead.pages.count("util.html"), 1u);
+    EXPECT_NE(ahead.pages.at("util.html").find("helpers from A"), std::string::npos);
+    EXPECT_EQ(ahead.failed, c.blockPlain);
   }
 }
 

@@ -40,8 +40,8 @@ class vqDocument : public kroDocument {
   // template that cannot be found, or a page that cannot be written, makes failed() true.
   // REQUIRES: analyze() has run.
   void report() override;
-  // The message page is made when it is written: false.
-  bool prepareReport() override { return false; }
+  // The message page is written when it is asked for: false.
+  bool reportAhead() override { return false; }
 
  private:
   // Lets the unit tests reach the analysis and the string reconstruction.
