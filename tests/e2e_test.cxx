@@ -1,5 +1,7 @@
 // Runs the built programs on the cases under tests/e2e/. Each case is a folder:
-//   cmd        the command line, starting with the program name (one line, run by /bin/sh)
+//   cmd        the command line, starting with the program name (one line, run by /bin/sh);
+//              several commands go inside sh -c '...', since the streams are taken from the
+//              last command of a list only
 //   env        optional: one VAR=value per line for the run
 //   in/        optional: copied into a fresh working directory before the run
 //   setup      optional: a /bin/sh script run in the working directory after in/ is copied,
