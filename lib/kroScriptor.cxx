@@ -8,6 +8,11 @@
 // every category that no other directive names, each under a heading row), the class pages
 // of documents without a category, the revision order, and the revisions page.
 //
+// Analysis on several threads: the listing comes first (its messages held), then the threads
+// take the sources in listing order; the main thread, which analyzes too, adds the finished
+// documents in that order, writing each one's held output first. Adding a document (the
+// same-page warning, the progress line) happens on the main thread only.
+//
 // The warnings go to standard error after standard output has been flushed, so that they
 // stand in their place among the trace lines when both streams reach one terminal or file.
 //

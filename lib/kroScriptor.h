@@ -10,8 +10,16 @@
 // page file (analyze() names them as it meets them), and a category that no directive of the
 // index template lists gets neither a row nor a page (report() names its files).
 //
+// Sources are analyzed on several threads (setJobs), yet a run prints exactly what a run on
+// one thread prints: each document's trace lines and messages are held and written in
+// listing order. In a run without traces, a class page whose file no other page of the run
+// names is written by the thread that analyzed its source, right after the analysis, and the
+// document's tree goes at once; report() then only repeats what that writing printed, in
+// its place. A run keeps the tags of its documents, not their trees or pages.
+//
 // The driver owns its documents. Derived drivers choose other template names and override
-// createDocument() to make their own kind of document.
+// createDocument() to make their own kind of document; it is called on the analyzing
+// threads.
 
 #ifndef KRO_KROSCRIPTOR_H_
 #define KRO_KROSCRIPTOR_H_
