@@ -1,6 +1,6 @@
 // author: the kroScriptor team
 // description: The document of one source file: analyzer, tag table, class page, dumps
-// revision: 12/16/26 documentation tags
+// revision: 12/16/26 class page written ahead
 // category: Analysis and class pages
 
 // The analyzer makes one pass over the file's tokens. For each token it applies the first rule

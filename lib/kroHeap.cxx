@@ -1,6 +1,6 @@
 // author: the kroScriptor team
 // description: Heap tuning for runs that make millions of small objects
-// revision: 12/16/26 documentation tags
+// revision: 12/16/26 huge pages for thread heaps
 // category: Foundations
 
 #include "kroHeap.h"

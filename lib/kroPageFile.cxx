@@ -1,6 +1,6 @@
 // author: the kroScriptor team
 // description: The output buffer of one page file
-// revision: 12/16/26 documentation tags
+// revision: 12/16/26 unchanged pages kept
 // category: Analysis and class pages
 
 // A regular file is opened for reading and writing without emptying it, and the page is held

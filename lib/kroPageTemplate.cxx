@@ -1,6 +1,6 @@
 // author: the kroScriptor team
 // description: Page templates: lookup, copy, directives and tag placeholders
-// revision: 12/16/26 documentation tags
+// revision: 12/16/26 template reuse per thread
 // category: Analysis and class pages
 
 // open() reads the whole template into memory (normally one read of its size, and the read

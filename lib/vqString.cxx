@@ -1,6 +1,6 @@
 // author: the kroScriptor team
 // description: The one string class: case-ignoring comparisons, growth in steps, tokens
-// revision: 12/16/26 documentation tags
+// revision: 12/16/26 short texts inside the object
 // category: Foundations
 
 // Buffer rules: every string starts with the room inside the object. copy() and assign() size
