@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "kroObjectPool.h"
 #include "vqString.h"
 
 class kroObject {
@@ -30,6 +31,10 @@ class kroObject {
 
   kroObject(const kroObject&) = delete;
   kroObject& operator=(const kroObject&) = delete;
+
+  // Code objects take their memory from kroObjectPool.
+  static void* operator new(size_t n) { return kroObjectPool::allocate(n); }
+  static void operator delete(void* block, size_t n) { kroObjectPool::release(block, n); }
 
   // Appends the element's text as shown on the pages and in the dumps to out; a plain
   // kroObject appends nothing. The text may hold NUL bytes.
@@ -62,7 +67,8 @@ class kroObject {
 
  private:
   vqString type;
-  std::vector<std::unique_ptr<kroObject>> children;
+  std::vector<std::unique_ptr<kroObject>, kroObjectPool::Allocator<std::unique_ptr<kroObject>>>
+      children;
   kroObject* parentPtr;
 
  protected:
