@@ -5,6 +5,7 @@
 
 #include "kroObjectPool.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <mutex>
 #include <new>
@@ -51,11 +52,37 @@ Slabs& slabs() {
   return *all;
 }
 
-// The blocks a thread may hand out: its free lists and the rest of its current slab.
+// The free blocks of threads that have ended, by size class, for the threads still running.
+struct Orphans {
+  std::atomic<FreeBlock*> free[kClasses] = {};
+};
+
+Orphans& orphans() {
+  static Orphans* all = new Orphans;  // never destroyed, like the slabs
+  return *all;
+}
+
+// The blocks a thread may hand out: its free lists and the rest of its current slab. When the
+// thread ends, its free lists go to the orphans.
 struct ThreadPool {
   FreeBlock* free[kClasses] = {};
   char* next = nullptr;
   char* end = nullptr;
+
+  ~ThreadPool() {
+    Orphans& all = orphans();
+    for (size_t c = 0; c < kClasses; ++c) {
+      FreeBlock* head = free[c];
+      if (head == nullptr) continue;
+      FreeBlock* tail = head;
+      while (tail->next != nullptr) tail = tail->next;
+      FreeBlock* old = all.free[c].load(std::memory_order_relaxed);
+      do {
+        tail->next = old;
+      } while (!all.free[c].compare_exchange_weak(old, head, std::memory_order_release,
+                                                  std::memory_order_relaxed));
+    }
+  }
 };
 thread_local ThreadPool pool;
 
@@ -69,6 +96,14 @@ void* kroObjectPool::allocate(size_t n) {
 #else
   if (n > kLargest) return ::operator new(n);
   const size_t c = classOf(n);
+  if (pool.free[c] == nullptr) {
+    // Adopt what ended threads left of this size, if anything: a plain read first, so that
+    // the common case touches nothing shared.
+    std::atomic<FreeBlock*>& orphaned = orphans().free[c];
+    if (orphaned.load(std::memory_order_relaxed) != nullptr) {
+      pool.free[c] = orphaned.exchange(nullptr, std::memory_order_acquire);
+    }
+  }
   if (FreeBlock* block = pool.free[c]) {
     pool.free[c] = block->next;
     return block;

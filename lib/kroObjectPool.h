@@ -4,9 +4,9 @@
 //
 // Each thread keeps, for every size up to kLargest rounded up to 16 bytes, a list of the
 // blocks freed on it, and carves new blocks from slabs of its own. A block may be freed on
-// any thread; it then serves that thread. Slabs belong to the process and go back to the
-// system when it exits, never before, so a block is never returned twice or lost to a
-// slab that is gone. Under AddressSanitizer every block comes from the general heap instead,
+// any thread; it then serves that thread. When a thread ends, its free blocks go to the
+// threads that still run. Slabs belong to the process and go back to the system when it
+// exits, never before, so no block outlives its slab. Under AddressSanitizer every block comes from the general heap instead,
 // so that the sanitizer sees each object on its own.
 
 #ifndef KRO_KROOBJECTPOOL_H_

@@ -70,4 +70,27 @@ TEST(kroObjectPool, ObjectsMayDieOnAnotherThread) {
   other.join();
 }
 
+// The blocks a thread freed serve the threads that run on after it ends: a run whose
+// threads come and go does not grow by what each of them freed.
+TEST(kroObjectPool, BlocksOfAnEndedThreadServeOthers) {
+  if (!kroObjectPool::pooled()) GTEST_SKIP() << "the general heap keeps its own order";
+  const size_t kSize = 300;  // a size no other test here uses
+  std::set<void*> freed;
+  std::thread ended([&freed, kSize] {
+    std::vector<void*> blocks;
+    for (int i = 0; i < 100; ++i) blocks.push_back(kroObjectPool::allocate(kSize));
+    for (void* block : blocks) {
+      freed.insert(block);
+      kroObjectPool::release(block, kSize);
+    }
+  });
+  ended.join();
+  std::vector<void*> again;
+  for (size_t i = 0; i < freed.size(); ++i) again.push_back(kroObjectPool::allocate(kSize));
+  for (void* block : again) {
+    EXPECT_EQ(freed.count(block), 1u);
+    kroObjectPool::release(block, kSize);
+  }
+}
+
 }  // namespace
