@@ -39,7 +39,6 @@
 #include <cerrno>
 #include <cstring>
 
-#include "kroProgress.h"
 #include "kroReader.h"
 #include "kroTrace.h"
 

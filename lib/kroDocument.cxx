@@ -565,10 +565,9 @@ void kroDocument::report() {
       silentPage_ = written;
       return;
     }
+    // The outcome (failed_, silentPage_) is the one the writing ahead left.
     kroTrace::Capture again(aheadOutput_);
     again.release();
-    if (!writtenAhead_) failed_ = true;
-    silentPage_ = writtenAhead_;
     return;
   }
   writePage([this](const vqString& content, std::ofstream& fout) { writeDirective(content, fout); });
@@ -576,14 +575,9 @@ void kroDocument::report() {
 
 bool kroDocument::reportAhead() {
   if (debug > 0) return false;
-  kroPageTemplate page(templateFile);
-  if (!page.open()) return false;
   {
     kroTrace::Capture::Attach attach(&aheadOutput_);
-    writtenAhead_ = page.copy(pagePath(), kPageWriter, kPageMeta, &tagData,
-                              [this](const vqString& content, std::ofstream& fout) {
-                                writeDirective(content, fout);
-                              });
+    writePage([this](const vqString& content, std::ofstream& fout) { writeDirective(content, fout); });
   }
   reportedAhead_ = true;
   variables.clear();
@@ -599,7 +593,7 @@ bool kroDocument::reportAhead() {
 }
 
 void kroDocument::keepPageAhead() {
-  if (!reportedAhead_ || !writtenAhead_ || keptPage_) return;
+  if (!reportedAhead_ || !silentPage_ || keptPage_) return;
   std::ifstream page(pagePath().c_str(), std::ios::binary);
   if (!page) return;  // gone: report() repeats the outcome instead
   std::unique_ptr<std::string> bytes(new std::string(std::istreambuf_iterator<char>(page), {}));

@@ -56,10 +56,10 @@ class kroDocument {
   // Writes the class page now, as report() would, and lets go of the tree, the four lists
   // (the dumps then show empty lists) and the analyzer's word sets: a run need not keep a
   // document's tree until its page is due. Every later report() only repeats what this one
-  // printed (a page error, if any) and its outcome. Only for documents that trace nothing
-  // (debug level 0) and whose page file no other writer of the run names. False, with
-  // nothing done, when the template is not found (report() then says so as usual) or the
-  // document makes a page of another kind.
+  // printed (a page error or the missing template, if any) and its outcome. Only for
+  // documents that trace nothing (debug level 0) and whose page file no other writer of the
+  // run names. False, with nothing done, at a higher debug level or when the document makes
+  // a page of another kind.
   virtual bool reportAhead();
   // After reportAhead(): reads the page written back, so that every later report() writes
   // those bytes again; for a page file that another writer is about to write after all.
@@ -127,10 +127,9 @@ class kroDocument {
   bool failed_;
   bool silentPage_ = false;
   vqString outputDirectory_;
-  // What reportAhead() did: whether it wrote the page, what it printed, and the page read
-  // back by keepPageAhead() (null unless read).
+  // Whether reportAhead() wrote the page (its outcome is in failed_ and silentPage_), what it
+  // printed, and the page read back by keepPageAhead() (null unless read).
   bool reportedAhead_ = false;
-  bool writtenAhead_ = false;
   kroTrace::Capture aheadOutput_;
   std::unique_ptr<std::string> keptPage_;
 

@@ -41,10 +41,9 @@
 
 #include "kroHtml.h"
 #include "kroPageFile.h"
-#include "kroProgress.h"
-#include "kroTrace.h"
 #include "kroReader.h"
 #include "kroScratch.h"
+#include "kroTrace.h"
 
 namespace {
 
@@ -287,34 +286,10 @@ bool kroPageTemplate::copy(const vqString& pageName, const char* writerName,
                            const char* metaName, Tags* tags,
                            const DirectiveHandler& onDirective) {
   if (!open_) return false;
-  kroPageFile pageFile;
-  errno = 0;
-  const int openError = pageFile.open(pageName.c_str()) ? 0 : errno;
-  return copyInto(pageFile, openError, pageName, writerName, metaName, tags, onDirective);
-}
-
-bool kroPageTemplate::writeMade(const vqString& pageName, const char* writerName,
-                                const std::string& bytes) {
-  kroPageFile pageFile;
-  errno = 0;
-  bool ok = pageFile.open(pageName.c_str());
-  int err = errno;
-  if (ok) {
-    pageFile.append(bytes.data(), bytes.size());
-    errno = 0;
-    ok = pageFile.close();
-    err = pageFile.error() != 0 ? pageFile.error() : errno != 0 ? errno : EIO;
-  }
-  if (!ok) reportPageError(writerName, pageName, err);
-  return ok;
-}
-
-bool kroPageTemplate::copyInto(kroPageFile& pageFile, int openError, const vqString& pageName,
-                               const char* writerName, const char* metaName, Tags* tags,
-                               const DirectiveHandler& onDirective) {
   const vqString quoted = quotedMeta(metaName);
   bool ok = true;
   // Reports the first failure of the page; errno is read before anything else can change it.
+  kroPageFile pageFile;
   auto checkPage = [&](const std::ofstream& page) {
     if (ok && (page.fail() || pageFile.error() != 0)) {
       int err = pageFile.error() != 0 ? pageFile.error() : errno != 0 ? errno : EIO;
@@ -323,13 +298,13 @@ bool kroPageTemplate::copyInto(kroPageFile& pageFile, int openError, const vqStr
     }
   };
 
+  errno = 0;
   // The writers are handed a file stream, but its output goes through pageFile, which gives
-  // the file most pages in one write. The stream itself is never opened; pageFile outlives
-  // the stream that points to it.
+  // the file most pages in one write. The stream itself is never opened; pageFile is declared
+  // first so that it outlives the stream that points to it.
   std::ofstream page;
   static_cast<std::ostream&>(page).rdbuf(&pageFile);
-  if (!pageFile.isOpen()) page.setstate(std::ios::badbit);
-  errno = openError;
+  if (!pageFile.open(pageName.c_str())) page.setstate(std::ios::badbit);
   checkPage(page);
 
   // The copied lines are gathered and reach the page in one write per run of lines between
@@ -369,6 +344,22 @@ bool kroPageTemplate::copyInto(kroPageFile& pageFile, int openError, const vqStr
     if (!pageFile.close()) page.setstate(std::ios::badbit);
     checkPage(page);
   }
+  return ok;
+}
+
+bool kroPageTemplate::writeMade(const vqString& pageName, const char* writerName,
+                                const std::string& bytes) {
+  kroPageFile pageFile;
+  errno = 0;
+  bool ok = pageFile.open(pageName.c_str());
+  int err = errno;
+  if (ok) {
+    pageFile.append(bytes.data(), bytes.size());
+    errno = 0;
+    ok = pageFile.close();
+    err = pageFile.error() != 0 ? pageFile.error() : errno != 0 ? errno : EIO;
+  }
+  if (!ok) reportPageError(writerName, pageName, err);
   return ok;
 }
 

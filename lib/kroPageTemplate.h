@@ -34,8 +34,6 @@
 
 #include "vqString.h"
 
-class kroPageFile;
-
 class kroPageTemplate {
  public:
   // Tag texts by name, for the &name; placeholders of replaceTags().
@@ -157,10 +155,6 @@ class kroPageTemplate {
   static void replaceTags(vqString& data, Tags& tags);
 
  private:
-  // The body of copy(): copies the open template into pageFile, which is open on pageName
-  // unless opening it failed with openError.
-  bool copyInto(kroPageFile& pageFile, int openError, const vqString& pageName, const char* writerName,
-                const char* metaName, Tags* tags, const DirectiveHandler& onDirective);
   // Reads the file at path into text_; false when it cannot be opened or is a directory.
   bool readTemplate(const char* path);
   // Writes the page error message for pageName with the description of err.

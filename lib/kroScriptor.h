@@ -36,6 +36,8 @@
 #include "kroTrace.h"
 #include "vqString.h"
 
+class kroPageTemplate;
+
 class kroScriptor {
  public:
   kroScriptor();
@@ -141,7 +143,7 @@ class kroScriptor {
   void analyzeInParallel(std::vector<Source>& sources, size_t begin, size_t end);
   // The categories the directives of the open index template name other than "*" (ignoring
   // case), and whether one of them is "*".
-  static void readIndexDirectives(const class kroPageTemplate& index, std::set<vqString>* named,
+  static void readIndexDirectives(const kroPageTemplate& index, std::set<vqString>* named,
                                   bool* listsAll);
   // Warns when document's page is already the page of an earlier source or a project page.
   void checkPageName(kroDocument* document, const vqString& path);
