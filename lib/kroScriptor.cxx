@@ -41,7 +41,9 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <list>
 #include <map>
 #include <mutex>
@@ -52,6 +54,7 @@
 
 #include "kroHeap.h"
 #include "kroHtml.h"
+#include "kroPageSink.h"
 #include "kroPageTemplate.h"
 #include "kroTrace.h"
 
@@ -106,16 +109,6 @@ void warnUnlisted(const vqString& category, const std::vector<kroDocument*>& doc
   warn(text);
 }
 
-// A page file, by device and inode: two page names may be one file (names that differ only
-// in case on a file system that ignores it, links).
-struct PageFile {
-  unsigned long long device;
-  unsigned long long inode;
-  bool operator<(const PageFile& o) const {
-    return device != o.device ? device < o.device : inode < o.inode;
-  }
-};
-
 // "ERROR: kroScriptor could not <what> directory '<directory>'", then a line with the reason
 // errno gives.
 void reportDirectoryError(const char* what, const vqString& directory) {
@@ -147,13 +140,6 @@ bool makeDirectories(const std::string& directory) {
     errno = ENOTDIR;
     return false;
   }
-  return true;
-}
-
-bool identify(const vqString& page, PageFile* file) {
-  struct stat st;
-  if (stat(page.c_str(), &st) != 0) return false;
-  *file = {static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino)};
   return true;
 }
 
@@ -281,25 +267,26 @@ void kroScriptor::analyze(const std::vector<std::string>& directories) {
 
 void kroScriptor::analyze(const vqString& directory) { analyzeAll({directory}); }
 
-void kroScriptor::readIndexDirectives(const kroPageTemplate& index, std::set<vqString>* named,
-                                      bool* listsAll) {
-  *listsAll = false;
+void kroScriptor::planIndex() {
+  indexPlan_ = IndexPlan();
+  kroPageTemplate index(indexFile);
+  if (!index.open()) return;  // then the report writes no page at all
+  indexPlan_.found = true;
   for (const vqString& content : index.directiveContents(kMetaName)) {
     vqString value = kroPageTemplate::quotedValue(content);
     if (value != kCatchAll) {
-      named->insert(value);
+      indexPlan_.named.insert(value);
     } else {
-      *listsAll = true;
+      indexPlan_.listsAll = true;
     }
   }
 }
 
-void kroScriptor::choosePagesAhead(std::vector<Source>& sources) {
-  if (debug != 0) return;
-  kroPageTemplate index(indexFile);
-  if (!index.open()) return;  // then no class page is written at all
-  aheadCategories_.clear();
-  readIndexDirectives(index, &aheadCategories_, &aheadListsAll_);
+bool kroScriptor::IndexPlan::givesPage(const vqString& category) const {
+  return found && (listsAll || category == "none" || named.count(category) != 0);
+}
+
+void kroScriptor::planPages(std::vector<Source>& sources) {
   // Every page file name of the run, ignoring case (vqString keys fold it): the project
   // pages, the pages of earlier documents and those of the new sources.
   std::map<vqString, int> writers;
@@ -312,29 +299,61 @@ void kroScriptor::choosePagesAhead(std::vector<Source>& sources) {
     pages.push_back(kroDocument::pagePathOf(outputDirectory_, kroDocument::pageNameOf(source.path)));
     ++writers[pages.back()];
   }
+  // A page written by an earlier analyze() whose file a new source now writes too must be
+  // written again in its turn: its bytes come back from the file.
   for (const std::unique_ptr<kroDocument>& document : documents) {
-    if (writers[document->pagePath()] > 1) document->keepPageAhead();
+    auto page = pages_.find(document.get());
+    if (page == pages_.end() || !page->second.written) continue;
+    if (writers[document->pagePath()] > 1) readBack(document->pagePath(), &page->second);
   }
-  for (size_t i = 0; i < sources.size(); ++i) sources[i].ahead = writers[pages[i]] == 1;
+  for (size_t i = 0; i < sources.size(); ++i) sources[i].unique = writers[pages[i]] == 1;
 }
 
-std::unique_ptr<kroDocument> kroScriptor::analyzeSource(const Source& source) {
+void kroScriptor::readBack(const vqString& path, Page* page) {
+  std::ifstream file(path.c_str(), std::ios::binary);
+  if (!file) return;  // gone: the report repeats the outcome instead
+  std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  if (file.bad()) return;
+  page->bytes.swap(bytes);
+  page->written = false;
+}
+
+std::unique_ptr<kroDocument> kroScriptor::analyzeSource(const Source& source, Page* page) {
   std::unique_ptr<kroDocument> document(createDocument());
   document->setTemplate(templateFile);
   if (outputDirectory_.length() > 0) document->setOutputDirectory(outputDirectory_);
   if (debug >= 1) kroTrace::line("analyzing: ", source.path);
   document->analyze(source.path);
-  if (source.ahead) {
-    const vqString& category = document->getTag("category");
-    if (aheadListsAll_ || category == "none" || aheadCategories_.count(category) != 0) {
-      document->reportAhead();
+  if (indexPlan_.givesPage(document->getTag("category"))) {
+    // What rendering prints belongs where the report writes the page; a write made now puts
+    // its message before it, as a write at that place would.
+    kroTrace::Capture rendering;
+    kroTrace::Capture writing;
+    {
+      kroTrace::Capture::Attach attach(&rendering);
+      page->made = document->render(&page->bytes);
     }
+    if (page->made && source.unique) {
+      {
+        kroTrace::Capture::Attach attach(&writing);
+        document->writePage(page->bytes);
+      }
+      std::string().swap(page->bytes);
+      page->written = true;
+    }
+    kroTrace::Capture::Attach attach(&page->messages);
+    writing.release();
+    rendering.release();
+    page->rendered = true;
   }
+  document->releaseTree();
   return document;
 }
 
-void kroScriptor::addDocument(const vqString& path, std::unique_ptr<kroDocument> document) {
+void kroScriptor::addDocument(const vqString& path, std::unique_ptr<kroDocument> document,
+                              Page page) {
   checkPageName(document.get(), path);
+  if (page.rendered) pages_.emplace(document.get(), std::move(page));
   documents.push_back(std::move(document));
   if (progress_) progress_->step();
 }
@@ -345,6 +364,7 @@ void kroScriptor::analyzeInParallel(std::vector<Source>& sources, size_t begin, 
   // thread adds the documents that are done, in order, writing the output held for each.
   struct Result {
     std::unique_ptr<kroDocument> document;
+    Page page;
     kroTrace::Capture output;
     bool done = false;
   };
@@ -358,13 +378,15 @@ void kroScriptor::analyzeInParallel(std::vector<Source>& sources, size_t begin, 
     if (i >= end) return false;
     kroTrace::Capture output;
     std::unique_ptr<kroDocument> document;
+    Page page;
     {
       kroTrace::Capture::Attach attach(&output);
-      document = analyzeSource(sources[i]);
+      document = analyzeSource(sources[i], &page);
     }
     std::lock_guard<std::mutex> lock(mutex);
     Result& result = results[i - begin];
     result.document = std::move(document);
+    result.page = std::move(page);
     result.output = std::move(output);
     result.done = true;
     finished.notify_one();
@@ -385,7 +407,7 @@ void kroScriptor::analyzeInParallel(std::vector<Source>& sources, size_t begin, 
       }
       sources[added].before.release();
       result.output.release();
-      addDocument(sources[added].path, std::move(result.document));
+      addDocument(sources[added].path, std::move(result.document), std::move(result.page));
     }
   };
 
@@ -424,7 +446,8 @@ void kroScriptor::analyzeAll(const std::vector<vqString>& directories) {
       groupEnds.push_back(sources.size());
     }
   }
-  choosePagesAhead(sources);
+  planIndex();
+  planPages(sources);
   if (progress_) progress_->start("sources", static_cast<int>(sources.size()));
 
   size_t begin = 0;
@@ -436,7 +459,9 @@ void kroScriptor::analyzeAll(const std::vector<vqString>& directories) {
       kroPageTemplate::Reuse reuse;
       for (size_t i = begin; i < end; ++i) {
         sources[i].before.release();
-        addDocument(sources[i].path, analyzeSource(sources[i]));
+        Page page;
+        std::unique_ptr<kroDocument> document = analyzeSource(sources[i], &page);
+        addDocument(sources[i].path, std::move(document), std::move(page));
       }
     }
     begin = end;
@@ -543,27 +568,32 @@ void kroScriptor::writeRow(std::ostream& page, kroDocument* document, const vqSt
   page << "</td>\n";
 }
 
-void kroScriptor::report() {
-  // A category named by the index page writes its class pages there, and "none" (the default
-  // category) may be one of them; phase 2 then asks the same documents for their pages
-  // again. A page written silently holds exactly what a second writing would put there, so
-  // it is left as it is, as long as its file has not been written by anything else since:
-  // writers records, for each page file, the document that wrote it last (null for the
-  // index page). A report that was not silent turns the shortcut off, since it may have
-  // written to a file it does not name.
-  kroPageTemplate::Reuse reuse;  // the class template is read once, not once per page
-  std::map<PageFile, kroDocument*> writers;
-  bool allSilent = true;
-  auto noteReport = [&writers, &allSilent](kroDocument* document) {
-    PageFile file;
-    if (document->wroteSilently() && identify(document->pagePath(), &file)) {
-      writers[file] = document;
-    } else {
-      allSilent = false;
-    }
-  };
+void kroScriptor::emitClassPage(kroDocument* document) {
+  if (debug >= 1) kroTrace::line("reporting: ", document->getTag("filename"));
+  auto found = pages_.find(document);
+  if (found == pages_.end()) {
+    // A document the driver did not analyze itself: rendered and written now.
+    document->report();
+  } else {
+    Page& page = found->second;
+    if (page.made && !page.written) document->writePage(page.bytes);
+    kroTrace::Capture again(page.messages);  // a page listed twice prints twice
+    again.release();
+  }
+  if (progress_ && paged_.insert(document).second) progress_->step();
+}
 
-  // Phase 1: the index page, and the class pages of the categories it lists.
+bool kroScriptor::writeProjectPage(const vqString& templateName, const std::string& page) {
+  if (kroPageSink().write(projectPage(templateName), page, "kroScriptor")) return true;
+  failed_ = true;
+  return false;
+}
+
+void kroScriptor::report() {
+  // The plan of analyze() holds when the templates are still those it read.
+  planIndex();
+  // Phase 1: the index page, then the class pages of the categories it lists, in its order.
+  kroPageTemplate::Reuse reuse;  // the class template is read once, not once per page
   kroPageTemplate index(indexFile);
   if (!index.open()) {
     progress_.reset();
@@ -571,76 +601,34 @@ void kroScriptor::report() {
     failed_ = true;
     return;
   }
-  const vqString indexPage = projectPage(indexFile);
-  // The categories the directives name other than "*", ignoring case, taken before the copy:
-  // a "*" directive leaves out those of the directives after it too.
-  std::set<vqString> named;
-  bool listsAll = false;
-  readIndexDirectives(index, &named, &listsAll);
-  // The progress counts the documents that get a page, each once, however often it is
-  // written.
-  std::unordered_set<kroDocument*> paged;
   if (progress_) {
     int pages = 0;
     for (const std::unique_ptr<kroDocument>& document : documents) {
-      const vqString& category = document->getTag("category");
-      if (listsAll || category == "none" || named.count(category) != 0) ++pages;
+      if (indexPlan_.givesPage(document->getTag("category"))) ++pages;
     }
     progress_->start("pages", pages);
   }
-  auto paging = [this, &paged](kroDocument* document) {
-    if (progress_ && paged.insert(document).second) progress_->step();
-  };
+  paged_.clear();
+  std::vector<kroDocument*> listed;
   bool catchAll = false;
-  auto list = [this, &noteReport, &paging](kroDocument* document, std::ofstream& page) {
-    writeRow(page, document, document->getTag("description"));
-    if (debug >= 1) kroTrace::line("reporting: ", document->getTag("filename"));
-    document->report();
-    noteReport(document);
-    paging(document);
-  };
-  bool written = index.copy(
-      indexPage, "kroScriptor", kMetaName, nullptr,
-      [this, &list, &named, &catchAll](const vqString& content, std::ofstream& page) {
-        vqString category = kroPageTemplate::quotedValue(content);
-        if (category == kCatchAll) {
-          catchAll = true;
-          for (const Category& unlisted : unlistedCategories(named)) {
-            page << kHeadingStart;
-            kroHtml::writeSanitized(page, *unlisted.name);
-            page << kHeadingEnd;
-            for (kroDocument* document : unlisted.documents) list(document, page);
-          }
-          return;
-        }
-        for (size_t i = 0; i < documents.size(); ++i) {
-          kroDocument* document = documents[i].get();
-          if (document->getTag("category") == category) list(document, page);
-        }
-      });
-  if (!written) failed_ = true;
+  std::string page;
+  index.render(kMetaName, nullptr,
+               [this, &listed, &catchAll](const vqString& content, std::ostream& out) {
+                 listIndexSection(content, out, &listed, &catchAll);
+               },
+               &page);
+  writeProjectPage(indexFile, page);
+  for (kroDocument* document : listed) emitClassPage(document);
   // With "*" every category is listed somewhere.
   if (!catchAll) {
-    for (const Category& category : unlistedCategories(named)) {
+    for (const Category& category : unlistedCategories(indexPlan_.named)) {
       warnUnlisted(*category.name, category.documents);
     }
   }
-  PageFile indexFileIdentity;
-  if (identify(indexPage, &indexFileIdentity)) writers[indexFileIdentity] = nullptr;
 
   // Phase 2: documents without a category still get their class page.
-  for (const std::unique_ptr<kroDocument>& owned : documents) {
-    kroDocument* document = owned.get();
-    if (document->getTag("category") != "none") continue;
-    if (debug >= 1) kroTrace::line("reporting: ", document->getTag("filename"));
-    PageFile file;
-    if (allSilent && document->wroteSilently() && identify(document->pagePath(), &file)) {
-      auto writer = writers.find(file);
-      if (writer != writers.end() && writer->second == document) continue;
-    }
-    document->report();
-    noteReport(document);
-    paging(document);
+  for (const std::unique_ptr<kroDocument>& document : documents) {
+    if (document->getTag("category") == "none") emitClassPage(document.get());
   }
   if (progress_) progress_->finish();
   progress_.reset();
@@ -653,18 +641,41 @@ void kroScriptor::report() {
     failed_ = true;
     return;
   }
-  written = revisions.copy(
-      projectPage(revisionsFile), "kroScriptor", kMetaName, nullptr,
-      [&byRevision](const vqString& content, std::ofstream& page) {
-        if (kroPageTemplate::quotedValue(content) != "Revisions") return;
-        for (kroDocument* document : byRevision) {
-          vqString cell(document->getTag("revision"));
-          if (cell.length() < 10) {
-            cell.append(' ');
-            cell.append(document->getTag("author"));
-          }
-          writeRow(page, document, cell);
-        }
-      });
-  if (!written) failed_ = true;
+  revisions.render(kMetaName, nullptr,
+                   [&byRevision](const vqString& content, std::ostream& out) {
+                     if (kroPageTemplate::quotedValue(content) != "Revisions") return;
+                     for (kroDocument* document : byRevision) {
+                       vqString cell(document->getTag("revision"));
+                       if (cell.length() < 10) {
+                         cell.append(' ');
+                         cell.append(document->getTag("author"));
+                       }
+                       writeRow(out, document, cell);
+                     }
+                   },
+                   &page);
+  writeProjectPage(revisionsFile, page);
+}
+
+void kroScriptor::listIndexSection(const vqString& content, std::ostream& out,
+                                   std::vector<kroDocument*>* listed, bool* catchAll) {
+  const vqString category = kroPageTemplate::quotedValue(content);
+  if (category == kCatchAll) {
+    *catchAll = true;
+    for (const Category& unlisted : unlistedCategories(indexPlan_.named)) {
+      out << kHeadingStart;
+      kroHtml::writeSanitized(out, *unlisted.name);
+      out << kHeadingEnd;
+      for (kroDocument* document : unlisted.documents) {
+        writeRow(out, document, document->getTag("description"));
+        listed->push_back(document);
+      }
+    }
+    return;
+  }
+  for (const std::unique_ptr<kroDocument>& document : documents) {
+    if (document->getTag("category") != category) continue;
+    writeRow(out, document.get(), document->getTag("description"));
+    listed->push_back(document.get());
+  }
 }

@@ -1,0 +1,34 @@
+// author: the kroScriptor team
+// description: The one way a finished page reaches its file
+// revision: 12/17/26 pages rendered in memory
+// category: Analysis and class pages
+
+#include "kroPageSink.h"
+
+#include <errno.h>
+
+#include "kroPageFile.h"
+#include "kroTrace.h"
+
+bool kroPageSink::write(const vqString& path, const std::string& page, const char* writerName) {
+  kroPageFile file;
+  errno = 0;
+  bool ok = file.open(path.c_str());
+  int err = errno != 0 ? errno : EIO;
+  if (ok) {
+    file.append(page.data(), page.size());
+    errno = 0;
+    ok = file.close();
+    err = file.error() != 0 ? file.error() : errno != 0 ? errno : EIO;
+  }
+  if (!ok) reportError(writerName, path, err);
+  return ok;
+}
+
+void kroPageSink::reportError(const char* writerName, const vqString& path, int err) {
+  std::string message("ERROR: ");
+  message.append(writerName).append(" could not create page '").append(path.c_str());
+  message.append("'\n");
+  kroTrace::error(message);
+  kroTrace::systemError(path.c_str(), err);
+}
