@@ -279,8 +279,20 @@ std::shared_ptr<const kroPageTemplate::Layout> kroPageTemplate::makeLayout(
 
 bool kroPageTemplate::render(const char* metaName, Tags* tags, const DirectiveHandler& onDirective,
                              std::string* page) {
+  if (!onDirective) return render({metaName}, tags, NamedDirectiveHandler(), page);
+  return render(
+      {metaName}, tags,
+      [&onDirective](const char*, const vqString& content, std::ostream& out) {
+        onDirective(content, out);
+      },
+      page);
+}
+
+bool kroPageTemplate::render(const std::vector<const char*>& metaNames, Tags* tags,
+                             const NamedDirectiveHandler& onDirective, std::string* page) {
   if (!open_) return false;
-  const vqString quoted = quotedMeta(metaName);
+  std::vector<vqString> quoted;
+  for (const char* metaName : metaNames) quoted.push_back(quotedMeta(metaName));
   kroPageBuffer buffer;
   std::ostream out(&buffer);
 
@@ -303,8 +315,12 @@ bool kroPageTemplate::render(const char* metaName, Tags* tags, const DirectiveHa
     if (tags != nullptr) replaceTags(line_, *tags);
     buffer.append(line_.data(), static_cast<size_t>(line_.length()));
     buffer.append("\n", 1);
-    if (line_.contains("<meta ") && checkDirective(line_, quoted, &content) && onDirective) {
-      onDirective(content, out);
+    if (!onDirective || !line_.contains("<meta ")) continue;
+    for (size_t i = 0; i < quoted.size(); ++i) {
+      if (checkDirective(line_, quoted[i], &content)) {
+        onDirective(metaNames[i], content, out);
+        break;
+      }
     }
   }
 

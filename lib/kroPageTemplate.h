@@ -44,6 +44,10 @@ class kroPageTemplate {
   // directive's content word (e.g. «content="print">») and the page; whatever it writes to
   // page follows the directive line. The page's buffer is a kroPageBuffer.
   typedef std::function<void(const vqString& content, std::ostream& page)> DirectiveHandler;
+  // The same for a writer with directives under several meta names: also told which one
+  // (as passed to render()) the line is a directive of.
+  typedef std::function<void(const char* metaName, const vqString& content, std::ostream& page)>
+      NamedDirectiveHandler;
 
   // A tag text that holds its own placeholder, directly or through other tags, would make
   // replaceTags() grow the line forever, since text inserted from a tag is searched again.
@@ -126,6 +130,10 @@ class kroPageTemplate {
   // Returns false, leaving *page as it is, when no template is open.
   bool render(const char* metaName, Tags* tags, const DirectiveHandler& onDirective,
               std::string* page);
+  // render() for a writer whose directives come under any of metaNames; a line that is a
+  // directive of several counts for the first of them.
+  bool render(const std::vector<const char*>& metaNames, Tags* tags,
+              const NamedDirectiveHandler& onDirective, std::string* page);
 
   // True when line is a directive of metaName (quoted as for render()); then *content, if
   // content is not null, receives the content word. Writers read that word in one of two

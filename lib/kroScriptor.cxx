@@ -145,11 +145,7 @@ bool makeDirectories(const std::string& directory) {
 
 const char kIndexNotFound[] = "kroScriptor: index template not found";
 const char kRevisionsNotFound[] = "kroScriptor: revisions template not found";
-const char kMetaName[] = "\"kroScriptor\"";
 const vqString kFilename("filename");
-// The index directive value that lists every category no other directive names, each after
-// a heading row.
-const char kCatchAll[] = "*";
 const char kHeadingStart[] = "<tr><th align=\"left\" colspan=\"2\">";
 const char kHeadingEnd[] = "</th></tr>\n";
 
@@ -268,22 +264,9 @@ void kroScriptor::analyze(const std::vector<std::string>& directories) {
 void kroScriptor::analyze(const vqString& directory) { analyzeAll({directory}); }
 
 void kroScriptor::planIndex() {
-  indexPlan_ = IndexPlan();
+  indexPlan_ = kroIndexPlan();
   kroPageTemplate index(indexFile);
-  if (!index.open()) return;  // then the report writes no page at all
-  indexPlan_.found = true;
-  for (const vqString& content : index.directiveContents(kMetaName)) {
-    vqString value = kroPageTemplate::quotedValue(content);
-    if (value != kCatchAll) {
-      indexPlan_.named.insert(value);
-    } else {
-      indexPlan_.listsAll = true;
-    }
-  }
-}
-
-bool kroScriptor::IndexPlan::givesPage(const vqString& category) const {
-  return found && (listsAll || category == "none" || named.count(category) != 0);
+  if (index.open()) indexPlan_.read(index);  // else the report writes no page at all
 }
 
 void kroScriptor::planPages(std::vector<Source>& sources) {
@@ -612,16 +595,17 @@ void kroScriptor::report() {
   std::vector<kroDocument*> listed;
   bool catchAll = false;
   std::string page;
-  index.render(kMetaName, nullptr,
-               [this, &listed, &catchAll](const vqString& content, std::ostream& out) {
-                 listIndexSection(content, out, &listed, &catchAll);
+  index.render({kroIndexPlan::kMetaName, kroIndexPlan::kOwnMetaName}, nullptr,
+               [this, &listed, &catchAll](const char* metaName, const vqString& content,
+                                          std::ostream& out) {
+                 listIndexSection(metaName, content, out, &listed, &catchAll);
                },
                &page);
   writeProjectPage(indexFile, page);
   for (kroDocument* document : listed) emitClassPage(document);
   // With "*" every category is listed somewhere.
   if (!catchAll) {
-    for (const Category& category : unlistedCategories(indexPlan_.named)) {
+    for (const Category& category : unlistedCategories(indexPlan_.named())) {
       warnUnlisted(*category.name, category.documents);
     }
   }
@@ -641,7 +625,7 @@ void kroScriptor::report() {
     failed_ = true;
     return;
   }
-  revisions.render(kMetaName, nullptr,
+  revisions.render(kroIndexPlan::kMetaName, nullptr,
                    [&byRevision](const vqString& content, std::ostream& out) {
                      if (kroPageTemplate::quotedValue(content) != "Revisions") return;
                      for (kroDocument* document : byRevision) {
@@ -657,12 +641,15 @@ void kroScriptor::report() {
   writeProjectPage(revisionsFile, page);
 }
 
-void kroScriptor::listIndexSection(const vqString& content, std::ostream& out,
-                                   std::vector<kroDocument*>* listed, bool* catchAll) {
-  const vqString category = kroPageTemplate::quotedValue(content);
-  if (category == kCatchAll) {
+void kroScriptor::listIndexSection(const char* metaName, const vqString& content,
+                                   std::ostream& out, std::vector<kroDocument*>* listed,
+                                   bool* catchAll) {
+  vqString category;
+  const kroIndexPlan::Kind kind = kroIndexPlan::kindOf(metaName, content, &category);
+  if (kind == kroIndexPlan::kUnknown) return;
+  if (kind == kroIndexPlan::kOtherCategories) {
     *catchAll = true;
-    for (const Category& unlisted : unlistedCategories(indexPlan_.named)) {
+    for (const Category& unlisted : unlistedCategories(indexPlan_.named())) {
       out << kHeadingStart;
       kroHtml::writeSanitized(out, *unlisted.name);
       out << kHeadingEnd;

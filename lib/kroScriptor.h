@@ -40,6 +40,7 @@
 #include <vector>
 
 #include "kroDocument.h"
+#include "kroIndexPlan.h"
 #include "kroProgress.h"
 #include "kroTrace.h"
 #include "vqString.h"
@@ -131,16 +132,6 @@ class kroScriptor {
     kroTrace::Capture before;
     bool unique = false;
   };
-  // What the index template lists, read once per analyze() and report(): whether it was
-  // found, the categories its directives name other than "*" (ignoring case), and whether
-  // one of them is "*".
-  struct IndexPlan {
-    bool found = false;
-    std::set<vqString> named;
-    bool listsAll = false;
-    // Whether a document of category gets a class page.
-    bool givesPage(const vqString& category) const;
-  };
   // A document's class page, rendered right after its analysis: its bytes until they are
   // written, and what rendering and an early write printed, to be repeated where the report
   // writes the page.
@@ -174,7 +165,7 @@ class kroScriptor {
   // after the output the one-thread order puts before it.
   void analyzeInParallel(std::vector<Source>& sources, size_t begin, size_t end);
   // Writes the rows of one index directive into out and appends the documents they list.
-  void listIndexSection(const vqString& content, std::ostream& out,
+  void listIndexSection(const char* metaName, const vqString& content, std::ostream& out,
                         std::vector<kroDocument*>* listed, bool* catchAll);
   // Writes document's class page in its turn (or repeats what its early writing printed).
   void emitClassPage(kroDocument* document);
@@ -200,7 +191,7 @@ class kroScriptor {
   std::unordered_map<std::string, vqString> pageSources_;
   bool recursive_ = false;
   int jobs_;
-  IndexPlan indexPlan_;
+  kroIndexPlan indexPlan_;
   // The rendered class pages, by document.
   std::unordered_map<const kroDocument*, Page> pages_;
   // The documents whose page the progress line has counted.
