@@ -42,7 +42,9 @@ kroDocument::kroDocument()
       root(new kroObject),
       currObject(root),
       debug(kroTrace::debugLevel()),
-      failed_(false) {
+      failed_(false),
+      indexPage_("kroIndex.html"),
+      revisionsPage_("kroRevisions.html") {
   types = {"int", "short", "long", "float", "double", "bool"};
   tags = {"author", "description", "revision", "category"};
   tagData["category"] = "none";
@@ -520,8 +522,39 @@ class PageText {
 
 void kroDocument::replaceTags(vqString& data) { kroPageTemplate::replaceTags(data, tagData); }
 
+void kroDocument::setProjectPages(const vqString& indexPage, const vqString& revisionsPage) {
+  indexPage_ = indexPage;
+  revisionsPage_ = revisionsPage;
+}
+
+vqString kroDocument::pageName() {
+  return pageName_.length() > 0 ? pageName_ : getTag("filename");
+}
+
+void kroDocument::setLinkTags() {
+  const vqString name = pageName();
+  // From the page's folder up to the output directory: "../" per folder, or "./" at the
+  // top, so that the placeholder is never empty (an empty tag text is not substituted).
+  vqString up;
+  for (int i = 0; i < name.length(); ++i) {
+    if (name[i] == '/') up.append("../");
+  }
+  vqString& pagePath = tagData["pagepath"];
+  pagePath = name;
+  pagePath.append(".html");
+  vqString& indexHref = tagData["indexhref"];
+  indexHref = up;
+  indexHref.append(indexPage_);
+  vqString& revisionsHref = tagData["revisionshref"];
+  revisionsHref = up;
+  revisionsHref.append(revisionsPage_);
+  if (up.length() == 0) up = "./";
+  tagData["rootpath"] = up;
+}
+
 bool kroDocument::renderPage(const kroPageTemplate::DirectiveHandler& onDirective,
                              std::string* page) {
+  setLinkTags();
   kroPageTemplate tpl(templateFile);
   if (!tpl.open()) {
     kroTrace::line(kClassTemplateNotFound);
@@ -531,7 +564,7 @@ bool kroDocument::renderPage(const kroPageTemplate::DirectiveHandler& onDirectiv
   return tpl.render(kPageMeta, &tagData, onDirective, page);
 }
 
-vqString kroDocument::pagePath() { return pagePathOf(outputDirectory_, getTag("filename")); }
+vqString kroDocument::pagePath() { return pagePathOf(outputDirectory_, pageName()); }
 
 bool kroDocument::render(std::string* page) {
   return renderPage(
@@ -553,7 +586,8 @@ void kroDocument::report() {
 }
 
 bool kroDocument::writePage(const std::string& page) {
-  if (kroPageSink().write(pagePath(), page, kPageWriter)) return true;
+  const bool inFolder = pageName_.find('/', 0) != vqString::npos;
+  if (kroPageSink().write(pagePath(), page, kPageWriter, inFolder)) return true;
   failed_ = true;
   return false;
 }

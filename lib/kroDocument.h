@@ -92,9 +92,17 @@ class kroDocument {
   // on; the programs use it for their exit status.
   bool failed() const { return failed_; }
 
-  // The path of the page report() writes: the "filename" tag followed by ".html", after the
-  // output directory and a "/" when an output directory is set.
+  // The path of the page report() writes: pageName() followed by ".html", after the output
+  // directory and a "/" when an output directory is set.
   vqString pagePath();
+  // The page's path below the output directory, without ".html": the "filename" tag unless
+  // the driver named the page otherwise (pages in folders, "a/b/x"). The folders are made
+  // when the page is written.
+  vqString pageName();
+  void setPageName(const vqString& name) { pageName_ = name; }
+  // The file names of the project pages the class page links to, at the top of the output
+  // directory (default "kroIndex.html" and "kroRevisions.html").
+  void setProjectPages(const vqString& indexPage, const vqString& revisionsPage);
 
  protected:
   // Appends variable and then, depth first, all its descendants to `variables`.
@@ -105,7 +113,11 @@ class kroDocument {
   void findTag(kroComment* comment);
   // Replaces the &name; placeholders of one template line by their tag texts, and && by &.
   void replaceTags(vqString& data);
-  // Renders the page from templateFile with tag substitution into *page; onDirective
+  // Sets the link placeholders' tags from pageName() and the project pages.
+  void setLinkTags();
+  // Renders the page from templateFile with tag substitution into *page (the link
+  // placeholders &pagepath;, &rootpath;, &indexhref; and &revisionshref; among the tags);
+  // onDirective
   // writes what the content word of a "kroDocument" directive asks for, right after the
   // directive line. A missing template is reported and recorded in failed(), and gives false.
   bool renderPage(const kroPageTemplate::DirectiveHandler& onDirective, std::string* page);
@@ -123,6 +135,9 @@ class kroDocument {
   int debug;
   bool failed_;
   vqString outputDirectory_;
+  vqString pageName_;  // empty: the "filename" tag
+  vqString indexPage_;
+  vqString revisionsPage_;
 
  private:
   // The analyzer's rules, one per kind of element; each works on the token in hand and may

@@ -6,11 +6,30 @@
 #include "kroPageSink.h"
 
 #include <errno.h>
+#include <sys/stat.h>
 
 #include "kroPageFile.h"
 #include "kroTrace.h"
 
-bool kroPageSink::write(const vqString& path, const std::string& page, const char* writerName) {
+namespace {
+
+// Makes the folders of path up to its last "/" that are missing, as mkdir -p would; a
+// failure shows when the page itself is opened.
+void makeFoldersOf(const vqString& path) {
+  std::string folder(path.data(), static_cast<size_t>(path.length()));
+  const size_t last = folder.rfind('/');
+  if (last == std::string::npos || last == 0) return;
+  for (size_t end = 1; end <= last; ++end) {
+    if (end < last && folder[end] != '/') continue;
+    mkdir(folder.substr(0, end).c_str(), 0777);
+  }
+}
+
+}  // namespace
+
+bool kroPageSink::write(const vqString& path, const std::string& page, const char* writerName,
+                        bool makeFolders) {
+  if (makeFolders) makeFoldersOf(path);
   kroPageFile file;
   errno = 0;
   bool ok = file.open(path.c_str());

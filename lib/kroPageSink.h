@@ -23,9 +23,10 @@ class kroPageSink {
   kroPageSink(const kroPageSink&) = delete;
   kroPageSink& operator=(const kroPageSink&) = delete;
 
-  // Makes the file at path hold exactly page. False, after the message above, when it could
-  // not.
-  bool write(const vqString& path, const std::string& page, const char* writerName);
+  // Makes the file at path hold exactly page; with makeFolders, the folders of path that are
+  // missing are made first. False, after the message above, when it could not.
+  bool write(const vqString& path, const std::string& page, const char* writerName,
+             bool makeFolders = false);
 
   // The message above, for a page that could not be written for the reason err (an errno).
   static void reportError(const char* writerName, const vqString& path, int err);

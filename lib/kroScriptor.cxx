@@ -30,6 +30,8 @@
 #include "kroScriptor.h"
 
 #include <dirent.h>
+#include <limits.h>
+#include <stdlib.h>
 #include <errno.h>
 #include <stdio.h>
 #include <string.h>
@@ -117,6 +119,31 @@ void reportDirectoryError(const char* what, const vqString& directory) {
   message.append(what).append(" directory '").append(directory.c_str()).append("'\n");
   kroTrace::error(message);
   kroTrace::systemError(directory.c_str(), error);
+}
+
+// The last name of directory's path, without a final "/"; for ".", ".." and the like the
+// name of the folder they lead to.
+vqString lastName(const vqString& directory) {
+  std::string path(directory.c_str());
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  std::string name = path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
+  if (name.empty() || name == "." || name == "..") {
+    char* real = realpath(path.c_str(), nullptr);
+    if (real != nullptr) {
+      const std::string resolved(real);
+      free(real);
+      name = resolved.substr(resolved.rfind('/') + 1);
+    }
+  }
+  if (name.empty()) name = "root";
+  return vqString(name.c_str());
+}
+
+// Where the part of path below directory begins, path being a path scan() made from it.
+int relativeStart(const vqString& directory, const vqString& path) {
+  int start = directory.length();
+  if (start < path.length() && path[start] == '/') ++start;
+  return start;
 }
 
 // directory, a "/" unless it ends in one, and name.
@@ -269,6 +296,52 @@ void kroScriptor::planIndex() {
   if (index.open()) indexPlan_.read(index);  // else the report writes no page at all
 }
 
+void kroScriptor::namePagesInFolders(std::vector<Source>& sources) {
+  // A source's page is its path without the file's last ending. Where two sources of one
+  // folder would share that name (x.h and x.cxx), a source whose ending is not ".cxx"
+  // keeps it (x.h). What still clashes, ignoring case, with a page of the run or an earlier
+  // source in byte order of the paths, gets "-2", "-3" and so on: every source has a page,
+  // and the same tree always gives the same names.
+  std::vector<vqString> stems(sources.size());
+  std::map<vqString, int> stemCount;  // vqString keys fold case
+  for (size_t i = 0; i < sources.size(); ++i) {
+    const vqString& page = sources[i].page;
+    const int slash = page.find_last_of("/", vqString::npos);
+    const int dot = page.find_last_of(".", vqString::npos);
+    stems[i] = page;
+    if (dot != vqString::npos && (slash == vqString::npos || dot > slash)) stems[i].erase(dot, vqString::npos);
+    ++stemCount[stems[i]];
+  }
+  std::vector<size_t> order(sources.size());
+  for (size_t i = 0; i < order.size(); ++i) {
+    const vqString& path = sources[i].path;
+    const bool cxx = path.length() >= 4 && memcmp(path.data() + path.length() - 4, ".cxx", 4) == 0;
+    if (stemCount[stems[i]] == 1 || cxx) {
+      sources[i].page = stems[i];
+    }
+    order[i] = i;
+  }
+  std::sort(order.begin(), order.end(), [&sources](size_t a, size_t b) {
+    return strcmp(sources[a].path.c_str(), sources[b].path.c_str()) < 0;
+  });
+  std::set<vqString> taken;
+  taken.insert(kroDocument::pageNameOf(pageNameFor(indexFile)));
+  taken.insert(kroDocument::pageNameOf(pageNameFor(revisionsFile)));
+  for (const std::unique_ptr<kroDocument>& document : documents) taken.insert(document->pageName());
+  for (size_t i : order) {
+    vqString name = sources[i].page;
+    for (int n = 2; taken.count(name) != 0; ++n) {
+      name = sources[i].page;
+      name.append('-');
+      char digits[16];
+      snprintf(digits, sizeof(digits), "%d", n);
+      name.append(digits);
+    }
+    taken.insert(name);
+    sources[i].page = name;
+  }
+}
+
 void kroScriptor::planPages(std::vector<Source>& sources) {
   // Every page file name of the run, ignoring case (vqString keys fold it): the project
   // pages, the pages of earlier documents and those of the new sources.
@@ -279,7 +352,8 @@ void kroScriptor::planPages(std::vector<Source>& sources) {
   std::vector<vqString> pages;
   pages.reserve(sources.size());
   for (const Source& source : sources) {
-    pages.push_back(kroDocument::pagePathOf(outputDirectory_, kroDocument::pageNameOf(source.path)));
+    const vqString name = source.page.length() > 0 ? source.page : kroDocument::pageNameOf(source.path);
+    pages.push_back(kroDocument::pagePathOf(outputDirectory_, name));
     ++writers[pages.back()];
   }
   // A page written by an earlier analyze() whose file a new source now writes too must be
@@ -305,6 +379,8 @@ std::unique_ptr<kroDocument> kroScriptor::analyzeSource(const Source& source, Pa
   std::unique_ptr<kroDocument> document(createDocument());
   document->setTemplate(templateFile);
   if (outputDirectory_.length() > 0) document->setOutputDirectory(outputDirectory_);
+  if (source.page.length() > 0) document->setPageName(source.page);
+  document->setProjectPages(pageNameFor(indexFile), pageNameFor(revisionsFile));
   if (debug >= 1) kroTrace::line("analyzing: ", source.path);
   document->analyze(source.path);
   if (indexPlan_.givesPage(document->getTag("category"))) {
@@ -422,13 +498,25 @@ void kroScriptor::analyzeAll(const std::vector<vqString>& directories) {
   {
     kroTrace::Capture::Attach attach(&listing);
     for (const vqString& directory : directories) {
-      scan(directory, true, [&sources, &listing](const vqString& path) {
-        sources.push_back(Source{path, std::move(listing), false});
+      // Under -r, the page's path below the output directory mirrors the source's below
+      // its directory argument, after that argument's own name when there are several.
+      vqString prefix;
+      if (directories.size() > 1) {
+        prefix = lastName(directory);
+        prefix.append('/');
+      }
+      scan(directory, true, [&](const vqString& path) {
+        sources.push_back(Source{path, std::move(listing), false, vqString()});
+        if (recursive_) {
+          sources.back().page = prefix;
+          sources.back().page.append(path.c_str() + relativeStart(directory, path));
+        }
         listing = kroTrace::Capture();
       });
       groupEnds.push_back(sources.size());
     }
   }
+  if (recursive_) namePagesInFolders(sources);
   planIndex();
   planPages(sources);
   if (progress_) progress_->start("sources", static_cast<int>(sources.size()));
@@ -543,7 +631,7 @@ std::vector<kroDocument*> kroScriptor::revisionOrder() {
 void kroScriptor::writeRow(std::ostream& page, kroDocument* document, const vqString& second) {
   const vqString& filename = document->getTag("filename");
   page << "<tr><td align=\"left\" width=\"30%\"><a href=\"";
-  kroHtml::writeEscaped(page, filename);
+  kroHtml::writeEscaped(page, document->pageName());
   page << ".html\"><b>";
   kroHtml::writeEscaped(page, filename);
   page << "</b></td>\n<td align=\"left\" width=\"70%\">";

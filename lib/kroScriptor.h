@@ -131,6 +131,7 @@ class kroScriptor {
     vqString path;
     kroTrace::Capture before;
     bool unique = false;
+    vqString page;  // under -r, the page's path below the output directory, without ".html"
   };
   // A document's class page, rendered right after its analysis: its bytes until they are
   // written, and what rendering and an early write printed, to be repeated where the report
@@ -150,6 +151,9 @@ class kroScriptor {
   void mergeByName(size_t firstNew);
   // Reads the index template into indexPlan_.
   void planIndex();
+  // Names the pages of a recursive run after the sources' paths below their directory
+  // arguments, so that no two sources share a page.
+  void namePagesInFolders(std::vector<Source>& sources);
   // Marks the sources whose page file no other page of the run names as unique.
   void planPages(std::vector<Source>& sources);
   // Takes back the bytes of a page written early from its file, so that it can be written
@@ -184,7 +188,8 @@ class kroScriptor {
   // The documents in revision order, newest first.
   std::vector<kroDocument*> revisionOrder();
   // Writes the two row lines of a document on a project page: the file name (escaped) with
-  // its link, and second, text from the document's tags, sanitized as comment text is.
+  // the link to its page, and second, text from the document's tags, sanitized as comment
+  // text is.
   static void writeRow(std::ostream& page, kroDocument* document, const vqString& second);
 
   // The path of the first source analyzed for each page, the path compared exactly.
