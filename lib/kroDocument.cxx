@@ -582,12 +582,13 @@ bool kroDocument::render(std::string* page) {
 
 void kroDocument::report() {
   std::string page;
-  if (render(&page)) writePage(page);
+  kroPageSink sink;
+  if (render(&page)) writePage(sink, page);
 }
 
-bool kroDocument::writePage(const std::string& page) {
+bool kroDocument::writePage(kroPageSink& sink, const std::string& page) {
   const bool inFolder = pageName_.find('/', 0) != vqString::npos;
-  if (kroPageSink().write(pagePath(), page, kPageWriter, inFolder)) return true;
+  if (sink.write(pagePath(), page, kPageWriter, inFolder)) return true;
   failed_ = true;
   return false;
 }

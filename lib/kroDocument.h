@@ -29,6 +29,7 @@
 #include "vqString.h"
 
 class kroDocStream;
+class kroPageSink;
 
 class kroDocument {
  public:
@@ -60,9 +61,9 @@ class kroDocument {
   virtual bool render(std::string* page);
   // Writes the class page: render(), then writePage().
   virtual void report();
-  // Makes the file pagePath() hold page, through a kroPageSink; false, after the page error
-  // message, when it cannot be written (failed() is then true).
-  bool writePage(const std::string& page);
+  // Makes the file pagePath() hold page, through sink; false, after the page error message,
+  // when it cannot be written (failed() is then true).
+  bool writePage(kroPageSink& sink, const std::string& page);
   // Lets go of the tree, the four lists (the dumps then show empty lists) and the analyzer's
   // word sets, keeping the tags: a run need not keep a document's tree once its page is
   // rendered.

@@ -30,6 +30,7 @@
 #include "kroScriptor.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <limits.h>
 #include <stdlib.h>
 #include <errno.h>
@@ -170,6 +171,36 @@ bool makeDirectories(const std::string& directory) {
   return true;
 }
 
+// The record of the pages a run made, in the output directory: this header line, then one
+// path below the output directory per line, in byte order.
+const char kRecordName[] = ".kroScriptor-pages";
+const char kRecordHeader[] = "# pages made by kroScriptor; a later run removes those it no longer makes\n";
+const char kForeignRecordStart[] = "WARNING: kroScriptor: cannot use the page record '";
+const char kForeignRecordEnd[] = "'; no page is removed\n";
+
+// Reads the whole of a regular file that is no larger than a record can sensibly be.
+bool readSmallFile(const std::string& path, std::string* text) {
+  const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  char buffer[64 * 1024];
+  bool ok = true;
+  for (;;) {
+    const ssize_t n = read(fd, buffer, sizeof(buffer));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok = n == 0;
+      break;
+    }
+    text->append(buffer, static_cast<size_t>(n));
+    if (text->size() > (64u << 20)) {
+      ok = false;
+      break;
+    }
+  }
+  close(fd);
+  return ok;
+}
+
 const char kIndexNotFound[] = "kroScriptor: index template not found";
 const char kRevisionsNotFound[] = "kroScriptor: revisions template not found";
 const vqString kFilename("filename");
@@ -232,7 +263,26 @@ bool kroScriptor::setOutputDirectory(const vqString& directory) {
 void kroScriptor::showProgress(const char* program) {
   if (debug != 0) return;
   progress_.reset(new kroProgress(program, true));
-  if (!progress_->shown()) progress_.reset();
+  if (!progress_->shown()) {
+    progress_.reset();
+    return;
+  }
+  summaryProgram_ = program;
+  clock_gettime(CLOCK_MONOTONIC, &started_);
+}
+
+void kroScriptor::writeSummary() {
+  if (summaryProgram_ == nullptr) return;
+  struct timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  const double seconds =
+      static_cast<double>(now.tv_sec - started_.tv_sec) + (now.tv_nsec - started_.tv_nsec) / 1e9;
+  char line[256];
+  snprintf(line, sizeof(line),
+           "%s: %d sources, %d pages written, %d unchanged, %d removed, %d warnings in %.2f s\n",
+           summaryProgram_, static_cast<int>(documents.size()), sink_.written(),
+           sink_.unchanged(), removed_, warnings_, seconds);
+  warn(line);
 }
 
 bool kroScriptor::isSource(const char* name) const {
@@ -395,7 +445,7 @@ std::unique_ptr<kroDocument> kroScriptor::analyzeSource(const Source& source, Pa
     if (page->made && source.unique) {
       {
         kroTrace::Capture::Attach attach(&writing);
-        document->writePage(page->bytes);
+        document->writePage(sink_, page->bytes);
       }
       std::string().swap(page->bytes);
       page->written = true;
@@ -567,13 +617,16 @@ void kroScriptor::checkPageName(kroDocument* document, const vqString& path) {
   if (!first.second) {
     const vqString& earlier = first.first->second;
     warnSamePage(path, "'" + std::string(earlier.data(), earlier.length()) + "'", pagePath);
+    ++warnings_;
   }
   // The project pages are named after the templates as they are set now; the paths are
   // compared exactly, like the file names they become.
   if (page == projectPage(indexFile).c_str()) {
     warnSamePage(path, "the index page", pagePath);
+    ++warnings_;
   } else if (page == projectPage(revisionsFile).c_str()) {
     warnSamePage(path, "the revisions page", pagePath);
+    ++warnings_;
   }
 }
 
@@ -645,9 +698,11 @@ void kroScriptor::emitClassPage(kroDocument* document) {
   if (found == pages_.end()) {
     // A document the driver did not analyze itself: rendered and written now.
     document->report();
+    made_.insert(document->pageName().c_str() + std::string(".html"));
   } else {
     Page& page = found->second;
-    if (page.made && !page.written) document->writePage(page.bytes);
+    if (page.made && !page.written) document->writePage(sink_, page.bytes);
+    if (page.made) made_.insert(document->pageName().c_str() + std::string(".html"));
     kroTrace::Capture again(page.messages);  // a page listed twice prints twice
     again.release();
   }
@@ -655,7 +710,8 @@ void kroScriptor::emitClassPage(kroDocument* document) {
 }
 
 bool kroScriptor::writeProjectPage(const vqString& templateName, const std::string& page) {
-  if (kroPageSink().write(projectPage(templateName), page, "kroScriptor")) return true;
+  made_.insert(pageNameFor(templateName).c_str());
+  if (sink_.write(projectPage(templateName), page, "kroScriptor")) return true;
   failed_ = true;
   return false;
 }
@@ -680,6 +736,7 @@ void kroScriptor::report() {
     progress_->start("pages", pages);
   }
   paged_.clear();
+  made_.clear();
   std::vector<kroDocument*> listed;
   bool catchAll = false;
   std::string page;
@@ -695,6 +752,7 @@ void kroScriptor::report() {
   if (!catchAll) {
     for (const Category& category : unlistedCategories(indexPlan_.named())) {
       warnUnlisted(*category.name, category.documents);
+      ++warnings_;
     }
   }
 
@@ -727,6 +785,83 @@ void kroScriptor::report() {
                    },
                    &page);
   writeProjectPage(revisionsFile, page);
+  if (outputDirectory_.length() > 0) keepRecord();
+  writeSummary();
+}
+
+void kroScriptor::keepRecord() {
+  const std::string folder(outputDirectory_.c_str());
+  const std::string record = folder + (folder.back() == '/' ? "" : "/") + kRecordName;
+  std::vector<std::string> earlier;
+  switch (readRecord(record, &earlier)) {
+    case kNoRecord:
+      break;
+    case kForeignRecord:
+      warn(std::string(kForeignRecordStart) + record + kForeignRecordEnd);
+      ++warnings_;
+      break;
+    case kRecordRead:
+      for (const std::string& page : earlier) {
+        if (made_.count(page) == 0) removePage(folder, page);
+      }
+      break;
+  }
+  std::string text(kRecordHeader);
+  for (const std::string& page : made_) text.append(page).append("\n");
+  kroPageSink sink;  // the record is no page of the run's counts
+  if (!sink.write(record.c_str(), text, "kroScriptor")) failed_ = true;
+}
+
+kroScriptor::RecordState kroScriptor::readRecord(const std::string& path,
+                                                  std::vector<std::string>* pages) {
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0) return errno == ENOENT ? kNoRecord : kForeignRecord;
+  std::string text;
+  if (!S_ISREG(st.st_mode) || !readSmallFile(path, &text)) return kForeignRecord;
+  if (text.compare(0, strlen(kRecordHeader), kRecordHeader) != 0) return kForeignRecord;
+  size_t at = strlen(kRecordHeader);
+  while (at < text.size()) {
+    size_t end = text.find('\n', at);
+    if (end == std::string::npos) return kForeignRecord;
+    std::string page = text.substr(at, end - at);
+    if (!isRecordablePage(page)) return kForeignRecord;
+    pages->push_back(std::move(page));
+    at = end + 1;
+  }
+  return kRecordRead;
+}
+
+bool kroScriptor::isRecordablePage(const std::string& page) {
+  // A relative path of plain names below the output directory, ending in ".html": a
+  // record never leads the removal outside the folder or to anything but a page.
+  if (page.size() <= 5 || page.compare(page.size() - 5, 5, ".html") != 0) return false;
+  size_t start = 0;
+  for (;;) {
+    const size_t slash = page.find('/', start);
+    const std::string name = page.substr(start, slash == std::string::npos ? slash : slash - start);
+    if (name.empty() || name == "." || name == "..") return false;
+    if (slash == std::string::npos) break;
+    start = slash + 1;
+  }
+  for (char c : page) {
+    if (static_cast<unsigned char>(c) < 0x20) return false;
+  }
+  return true;
+}
+
+void kroScriptor::removePage(const std::string& folder, const std::string& page) {
+  std::string path = folder + (folder.back() == '/' ? "" : "/") + page;
+  struct stat st;
+  // Only a file or a link the run finds where its page was: never a folder, a FIFO or a
+  // device, and a link goes, not what it points to.
+  if (lstat(path.c_str(), &st) != 0 || !(S_ISREG(st.st_mode) || S_ISLNK(st.st_mode))) return;
+  if (unlink(path.c_str()) != 0) return;
+  ++removed_;
+  // The folders the page leaves empty go too, up to the output directory.
+  for (size_t slash = page.rfind('/'); slash != std::string::npos && slash > 0;
+       slash = page.rfind('/', slash - 1)) {
+    if (rmdir((folder + "/" + page.substr(0, slash)).c_str()) != 0) break;
+  }
 }
 
 void kroScriptor::listIndexSection(const char* metaName, const vqString& content,

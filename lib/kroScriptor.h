@@ -30,6 +30,8 @@
 #ifndef KRO_KROSCRIPTOR_H_
 #define KRO_KROSCRIPTOR_H_
 
+#include <time.h>
+
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -41,6 +43,7 @@
 
 #include "kroDocument.h"
 #include "kroIndexPlan.h"
+#include "kroPageSink.h"
 #include "kroProgress.h"
 #include "kroTrace.h"
 #include "vqString.h"
@@ -82,7 +85,8 @@ class kroScriptor {
   static int onlineProcessors();
   // While analyze(directories) and report() run, a line of standard error headed by program
   // shows how far they have got, when standard error is a terminal and the debug level is 0
-  // (kroProgress). program must outlive the driver.
+  // (kroProgress); the report then ends with the summary line "<program>: N sources, P pages
+  // written, U unchanged, R removed, W warnings in T s". program must outlive the driver.
   void showProgress(const char* program);
 
   // Analyzes every entry of directory whose name ends in a source extension, in listing
@@ -173,6 +177,16 @@ class kroScriptor {
                         std::vector<kroDocument*>* listed, bool* catchAll);
   // Writes document's class page in its turn (or repeats what its early writing printed).
   void emitClassPage(kroDocument* document);
+  // Reads the record of the pages the previous run into the output directory made, removes
+  // those this run did not make, and records this run's pages.
+  void keepRecord();
+  enum RecordState { kNoRecord, kForeignRecord, kRecordRead };
+  static RecordState readRecord(const std::string& path, std::vector<std::string>* pages);
+  // Whether page is a path a record may hold: plain names below the output directory,
+  // ending in ".html".
+  static bool isRecordablePage(const std::string& page);
+  // Removes the file or link page below folder, and the folders that leaves empty.
+  void removePage(const std::string& folder, const std::string& page);
   // Writes a project page named after templateName; false (and failed()) when it could not.
   bool writeProjectPage(const vqString& templateName, const std::string& page);
   // Warns when document's page is already the page of an earlier source or a project page.
@@ -197,6 +211,17 @@ class kroScriptor {
   bool recursive_ = false;
   int jobs_;
   kroIndexPlan indexPlan_;
+  kroPageSink sink_;  // every page of the run goes through it
+  // The pages this report made, by their paths below the output directory, and the pages
+  // of an earlier run it removed.
+  std::set<std::string> made_;
+  int removed_ = 0;
+  int warnings_ = 0;  // warnings written, for the summary
+  // With a progress line: the program that names the summary, and when the run started.
+  const char* summaryProgram_ = nullptr;
+  struct timespec started_ = {0, 0};
+  // Writes the summary line when a progress line showed.
+  void writeSummary();
   // The rendered class pages, by document.
   std::unordered_map<const kroDocument*, Page> pages_;
   // The documents whose page the progress line has counted.
