@@ -16,6 +16,7 @@ namespace {
 
 const char kOlderOtherCategories[] = "*";
 const char kOtherCategoriesWord[] = "categories";
+const char kFoldersWord[] = "folders";
 
 }  // namespace
 
@@ -23,7 +24,8 @@ kroIndexPlan::Kind kroIndexPlan::kindOf(const char* metaName, const vqString& co
                                         vqString* category) {
   const vqString value = kroPageTemplate::quotedValue(content);
   if (strcmp(metaName, kOwnMetaName) == 0) {
-    return value == kOtherCategoriesWord ? kOtherCategories : kUnknown;
+    if (value == kOtherCategoriesWord) return kOtherCategories;
+    return value == kFoldersWord ? kFolders : kUnknown;
   }
   if (value == kOlderOtherCategories) return kOtherCategories;
   *category = value;
@@ -43,6 +45,9 @@ void kroIndexPlan::read(const kroPageTemplate& index) {
         case kOtherCategories:
           listsOthers_ = true;
           break;
+        case kFolders:
+          listsFolders_ = true;
+          break;
         case kUnknown:
           break;
       }
@@ -50,6 +55,10 @@ void kroIndexPlan::read(const kroPageTemplate& index) {
   }
 }
 
+bool kroIndexPlan::listsCategory(const vqString& category) const {
+  return named_.count(category) != 0 || (listsOthers_ && category != "none");
+}
+
 bool kroIndexPlan::givesPage(const vqString& category) const {
-  return found_ && (listsOthers_ || category == "none" || named_.count(category) != 0);
+  return found_ && (listsFolders_ || category == "none" || listsCategory(category));
 }

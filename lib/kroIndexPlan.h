@@ -10,7 +10,10 @@
 //                             word can ever be taken for a category, nor a category for one:
 //                             "categories" lists every category that no category directive
 //                             names, each under a heading row, in the order of their first
-//                             documents. An unknown word lists nothing.
+//                             documents; "folders" lists the documents that no other
+//                             directive lists, by the folder of their page (pages sit in
+//                             folders under -r), each folder under a heading row, in byte
+//                             order of the folders. An unknown word lists nothing.
 // The category "*" is the older spelling of "categories" and still works.
 
 #ifndef KRO_KROINDEXPLAN_H_
@@ -30,6 +33,7 @@ class kroIndexPlan {
   enum Kind {
     kCategory,         // one category's documents
     kOtherCategories,  // every category no kCategory directive names
+    kFolders,          // what no other directive lists, by folder
     kUnknown,          // a word of our own namespace that means nothing (yet)
   };
   // What the directive with content under metaName (one of the two above) lists; for
@@ -45,14 +49,19 @@ class kroIndexPlan {
   const std::set<vqString>& named() const { return named_; }
   // Whether a kOtherCategories directive lists every other category.
   bool listsOthers() const { return listsOthers_; }
-  // Whether a document of category gets a class page: "none" always does, another category
-  // when a directive lists it.
+  // Whether a kFolders directive lists what the others leave.
+  bool listsFolders() const { return listsFolders_; }
+  // Whether a directive other than kFolders lists the documents of category.
+  bool listsCategory(const vqString& category) const;
+  // Whether a document of category gets a class page: "none" always does (without a directive
+  // that lists it, after the index), another category when a directive lists it.
   bool givesPage(const vqString& category) const;
 
  private:
   bool found_ = false;
   std::set<vqString> named_;
   bool listsOthers_ = false;
+  bool listsFolders_ = false;
 };
 
 #endif  // KRO_KROINDEXPLAN_H_

@@ -864,12 +864,39 @@ void kroScriptor::removePage(const std::string& folder, const std::string& page)
   }
 }
 
+void kroScriptor::listFolders(std::ostream& out, std::vector<kroDocument*>* listed) {
+  // The folder of each page left over, in byte order; the documents of one folder stay in
+  // list order.
+  std::map<std::string, std::vector<kroDocument*>> folders;
+  for (const std::unique_ptr<kroDocument>& document : documents) {
+    if (indexPlan_.listsCategory(document->getTag("category"))) continue;
+    const vqString name = document->pageName();
+    const int slash = name.find_last_of("/", vqString::npos);
+    std::string folder = slash == vqString::npos ? "./" : std::string(name.data(), slash + 1);
+    folders[folder].push_back(document.get());
+  }
+  for (const auto& folder : folders) {
+    out << kHeadingStart;
+    kroHtml::writeEscaped(out, vqString(folder.first.c_str()));
+    out << kHeadingEnd;
+    for (kroDocument* document : folder.second) {
+      writeRow(out, document, document->getTag("description"));
+      listed->push_back(document);
+    }
+  }
+}
+
 void kroScriptor::listIndexSection(const char* metaName, const vqString& content,
                                    std::ostream& out, std::vector<kroDocument*>* listed,
                                    bool* catchAll) {
   vqString category;
   const kroIndexPlan::Kind kind = kroIndexPlan::kindOf(metaName, content, &category);
   if (kind == kroIndexPlan::kUnknown) return;
+  if (kind == kroIndexPlan::kFolders) {
+    *catchAll = true;  // every category is listed somewhere
+    listFolders(out, listed);
+    return;
+  }
   if (kind == kroIndexPlan::kOtherCategories) {
     *catchAll = true;
     for (const Category& unlisted : unlistedCategories(indexPlan_.named())) {

@@ -24,6 +24,8 @@ TEST(kroIndexPlan, KindOfEachDirective) {
       {kroIndexPlan::kMetaName, "content=\"categories\">", kroIndexPlan::kCategory, "categories"},
       {kroIndexPlan::kOwnMetaName, "content=\"categories\">", kroIndexPlan::kOtherCategories, ""},
       {kroIndexPlan::kOwnMetaName, "CONTENT=\"Categories\">", kroIndexPlan::kOtherCategories, ""},
+      {kroIndexPlan::kOwnMetaName, "content=\"folders\">", kroIndexPlan::kFolders, ""},
+      {kroIndexPlan::kMetaName, "content=\"folders\">", kroIndexPlan::kCategory, "folders"},
       // A word of our own is never a category.
       {kroIndexPlan::kOwnMetaName, "content=\"Tools\">", kroIndexPlan::kUnknown, ""},
       {kroIndexPlan::kOwnMetaName, "content=\"*\">", kroIndexPlan::kUnknown, ""},
@@ -54,6 +56,10 @@ TEST(kroIndexPlan, ReadsBothNamespacesOnce) {
        "<meta name=\"kroScriptor-index\" content=\"categories\">\n",
        true, "none,Tools,Misc,", ""},
       {"the older spelling", "<meta name=\"kroScriptor\" content=\"*\">\n", true, "Misc,", ""},
+      {"folders give every document a page",
+       "<meta name=\"kroScriptor\" content=\"Tools\">\n"
+       "<meta name=\"kroScriptor-index\" content=\"folders\">\n",
+       false, "none,Tools,Misc,", ""},
       {"an unknown word of ours is no category",
        "<meta name=\"kroScriptor-index\" content=\"Tools\">\n", false, "none,", "Tools,"},
   };
