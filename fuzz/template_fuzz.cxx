@@ -6,7 +6,7 @@
 // without "=" is a name with an empty text). Tag texts may hold anything but that byte, line
 // breaks and placeholders included, as texts gathered from block comments do.
 //
-// The template is copied twice, the way the two kinds of writer do it: with substitution and
+// The template is rendered twice, the way the two kinds of writer do it: with substitution and
 // the class page's quoted meta name, and without substitution under an unquoted meta name,
 // reading directive values as the project pages do. The whole text also goes through
 // replaceTags in one piece, which reaches long lines quickly.
@@ -49,21 +49,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   kroPageTemplate substituted(kTemplateName, "/nonexistent/");
   if (substituted.open()) {
-    substituted.copy(
-        "substituted.html", "kroDocument", "\"kroDocument\"",
-        &tags,
-        [](const vqString& content, std::ofstream& page) {
-          if (content.contains("\"print\"")) page << "printed\n";
-          page << content << "\n";
-        });
+    std::string page;
+    substituted.render(
+        "\"kroDocument\"", &tags,
+        [](const vqString& content, std::ostream& out) {
+          if (content.contains("\"print\"")) out << "printed\n";
+          out << content << "\n";
+        },
+        &page);
   }
 
   kroPageTemplate plain(kTemplateName, "/nonexistent/");
   if (plain.open()) {
-    plain.copy("plain.html", "kroScriptor", "kroScriptor", nullptr,
-               [](const vqString& content, std::ofstream& page) {
-                 page << kroPageTemplate::quotedValue(content) << "\n";
-               });
+    std::string page;
+    plain.render("kroScriptor", nullptr,
+                 [](const vqString& content, std::ostream& out) {
+                   out << kroPageTemplate::quotedValue(content) << "\n";
+                 },
+                 &page);
   }
 
   vqString whole(templateText.c_str());

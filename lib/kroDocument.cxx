@@ -1,6 +1,6 @@
 // author: the kroScriptor team
 // description: The document of one source file: analyzer, tag table, class page, dumps
-// revision: 12/16/26 class page written ahead
+// revision: 12/17/26 pages rendered in memory
 // category: Analysis and class pages
 
 // The analyzer makes one pass over the file's tokens. For each token it applies the first rule
@@ -31,7 +31,8 @@
 
 #include "kroDocStream.h"
 #include "kroHtml.h"
-#include "kroPageFile.h"
+#include "kroPageBuffer.h"
+#include "kroPageSink.h"
 #include "kroPageTemplate.h"
 #include "kroScratch.h"
 #include "kroTrace.h"
@@ -41,7 +42,9 @@ kroDocument::kroDocument()
       root(new kroObject),
       currObject(root),
       debug(kroTrace::debugLevel()),
-      failed_(false) {
+      failed_(false),
+      indexPage_("kroIndex.html"),
+      revisionsPage_("kroRevisions.html") {
   types = {"int", "short", "long", "float", "double", "bool"};
   tags = {"author", "description", "revision", "category"};
   tagData["category"] = "none";
@@ -449,11 +452,11 @@ void printInto(kroObject* object, std::string* out) {
 
 // The generators write many small pieces; each call of a stream's output operations costs
 // far more than copying the piece. PageText puts the pieces straight into the page's buffer
-// (kroPageFile), escaping or sanitizing them in place there. A stream with another buffer
+// (kroPageBuffer), escaping or sanitizing them in place there. A stream with another buffer
 // (a caller's own file stream) gets the pieces gathered in a string and written in blocks.
 class PageText {
  public:
-  explicit PageText(std::ostream& page) : page_(page), file_(kroPageFile::of(page)) {}
+  explicit PageText(std::ostream& page) : page_(page), buffer_(kroPageBuffer::of(page)) {}
   ~PageText() { flush(); }
   PageText(const PageText&) = delete;
   PageText& operator=(const PageText&) = delete;
@@ -463,8 +466,8 @@ class PageText {
   // Every byte of s, as operator<< writes a vqString.
   PageText& operator<<(const vqString& s) { return write(s.data(), s.length()); }
   PageText& write(const char* s, int n) {
-    if (file_ != nullptr) {
-      file_->append(s, static_cast<size_t>(n));
+    if (buffer_ != nullptr) {
+      buffer_->append(s, static_cast<size_t>(n));
       return *this;
     }
     text_.append(s, static_cast<size_t>(n));
@@ -484,31 +487,20 @@ class PageText {
   static const size_t kBlock = 16 * 1024;
   typedef char* (*Convert)(char* out, const char* text, int n);
 
-  // Writes the converted form of the n bytes at s, in pieces that fit the page buffer's room.
-  // Sanitizing keeps a tag whole only when it lies within one piece, so a text is cut into
-  // pieces only when it is far longer than any comment line.
+  // Writes the converted form of the n bytes at s, converted in one piece, so that a tag of a
+  // comment stays whole however long the text.
   PageText& converted(const char* s, int n, Convert convert) {
-    const int kPiece = static_cast<int>(kroPageFile::kMaxRoom) / kroHtml::kMaxGrowth;
-    if (file_ == nullptr || (n > kPiece && convert == &kroHtml::sanitizeInto)) {
-      const size_t start = text_.size();
-      text_.resize(start + static_cast<size_t>(n) * kroHtml::kMaxGrowth);
-      char* const begin = &text_[0];
-      text_.resize(static_cast<size_t>(convert(begin + start, s, n) - begin));
-      if (file_ != nullptr) {
-        file_->append(text_.data(), text_.size());
-        text_.clear();
-        return *this;
-      }
-      return spill();
+    const size_t most = static_cast<size_t>(n) * kroHtml::kMaxGrowth;
+    if (buffer_ != nullptr) {
+      char* room = buffer_->room(most);
+      buffer_->commit(static_cast<size_t>(convert(room, s, n) - room));
+      return *this;
     }
-    while (n > 0) {
-      const int piece = n < kPiece ? n : kPiece;
-      char* room = file_->room(static_cast<size_t>(piece) * kroHtml::kMaxGrowth);
-      file_->commit(static_cast<size_t>(convert(room, s, piece) - room));
-      s += piece;
-      n -= piece;
-    }
-    return *this;
+    const size_t start = text_.size();
+    text_.resize(start + most);
+    char* const begin = &text_[0];
+    text_.resize(static_cast<size_t>(convert(begin + start, s, n) - begin));
+    return spill();
   }
 
   PageText& spill() {
@@ -522,7 +514,7 @@ class PageText {
   }
 
   std::ostream& page_;
-  kroPageFile* const file_;
+  kroPageBuffer* const buffer_;
   std::string text_;
 };
 
@@ -530,56 +522,78 @@ class PageText {
 
 void kroDocument::replaceTags(vqString& data) { kroPageTemplate::replaceTags(data, tagData); }
 
-void kroDocument::writePage(
-    const std::function<void(const vqString& content, std::ofstream& fout)>& onDirective) {
-  silentPage_ = false;
-  kroPageTemplate page(templateFile);
-  if (!page.open()) {
-    kroTrace::line(kClassTemplateNotFound);
-    failed_ = true;
-    return;
-  }
-  bool written = page.copy(pagePath(), kPageWriter, kPageMeta, &tagData, onDirective);
-  if (!written) failed_ = true;
-  // Without traces the page writers print nothing, so a page written whole was silent.
-  silentPage_ = written && debug <= 0;
+void kroDocument::setProjectPages(const vqString& indexPage, const vqString& revisionsPage) {
+  indexPage_ = indexPage;
+  revisionsPage_ = revisionsPage;
 }
 
-vqString kroDocument::pagePath() { return pagePathOf(outputDirectory_, getTag("filename")); }
+vqString kroDocument::pageName() {
+  return pageName_.length() > 0 ? pageName_ : getTag("filename");
+}
 
-void kroDocument::writeDirective(const vqString& content, std::ofstream& fout) {
-  if (content.contains("\"header\"")) {
-    printHeaderHTML(fout);
-  } else if (content.contains("\"print\"")) {
-    printHTML(root, fout);
-  } else if (content.contains("\"comments\"")) {
-    printCommentsHTML(root, vqString(), fout);
+void kroDocument::setLinkTags() {
+  const vqString name = pageName();
+  // From the page's folder up to the output directory: "../" per folder, or "./" at the
+  // top, so that the placeholder is never empty (an empty tag text is not substituted).
+  vqString up;
+  for (int i = 0; i < name.length(); ++i) {
+    if (name[i] == '/') up.append("../");
   }
+  vqString& pagePath = tagData["pagepath"];
+  pagePath = name;
+  pagePath.append(".html");
+  vqString& indexHref = tagData["indexhref"];
+  indexHref = up;
+  indexHref.append(indexPage_);
+  vqString& revisionsHref = tagData["revisionshref"];
+  revisionsHref = up;
+  revisionsHref.append(revisionsPage_);
+  if (up.length() == 0) up = "./";
+  tagData["rootpath"] = up;
+}
+
+bool kroDocument::renderPage(const kroPageTemplate::DirectiveHandler& onDirective,
+                             std::string* page) {
+  setLinkTags();
+  kroPageTemplate tpl(templateFile);
+  if (!tpl.open()) {
+    kroTrace::line(kClassTemplateNotFound);
+    failed_ = true;
+    return false;
+  }
+  return tpl.render(kPageMeta, &tagData, onDirective, page);
+}
+
+vqString kroDocument::pagePath() { return pagePathOf(outputDirectory_, pageName()); }
+
+bool kroDocument::render(std::string* page) {
+  return renderPage(
+      [this](const vqString& content, std::ostream& out) {
+        if (content.contains("\"header\"")) {
+          printHeaderHTML(out);
+        } else if (content.contains("\"print\"")) {
+          printHTML(root, out);
+        } else if (content.contains("\"comments\"")) {
+          printCommentsHTML(root, vqString(), out);
+        }
+      },
+      page);
 }
 
 void kroDocument::report() {
-  if (reportedAhead_) {
-    if (keptPage_) {
-      const bool written = kroPageTemplate::writeMade(pagePath(), kPageWriter, *keptPage_);
-      if (!written) failed_ = true;
-      silentPage_ = written;
-      return;
-    }
-    // The outcome (failed_, silentPage_) is the one the writing ahead left.
-    kroTrace::Capture again(aheadOutput_);
-    again.release();
-    return;
-  }
-  writePage([this](const vqString& content, std::ofstream& fout) { writeDirective(content, fout); });
+  std::string page;
+  kroPageSink sink;
+  if (render(&page)) writePage(sink, page);
 }
 
-bool kroDocument::reportAhead() {
-  if (debug > 0) return false;
-  {
-    kroTrace::Capture::Attach attach(&aheadOutput_);
-    writePage([this](const vqString& content, std::ofstream& fout) { writeDirective(content, fout); });
-  }
-  reportedAhead_ = true;
+bool kroDocument::writePage(kroPageSink& sink, const std::string& page) {
+  const bool inFolder = pageName_.find('/', 0) != vqString::npos;
+  if (sink.write(pagePath(), page, kPageWriter, inFolder)) return true;
+  failed_ = true;
+  return false;
+}
+
+void kroDocument::releaseTree() {
   variables.clear();
   functions.clear();
   statements.clear();
@@ -589,15 +603,6 @@ bool kroDocument::reportAhead() {
   std::set<vqString>().swap(tags);
   currObject = root;
   root->deleteAllChildren();
-  return true;
-}
-
-void kroDocument::keepPageAhead() {
-  if (!reportedAhead_ || !silentPage_ || keptPage_) return;
-  std::ifstream page(pagePath().c_str(), std::ios::binary);
-  if (!page) return;  // gone: report() repeats the outcome instead
-  std::unique_ptr<std::string> bytes(new std::string(std::istreambuf_iterator<char>(page), {}));
-  if (!page.bad()) keptPage_ = std::move(bytes);
 }
 
 vqString kroDocument::pageNameOf(const vqString& path) {
@@ -621,7 +626,7 @@ vqString kroDocument::pagePathOf(const vqString& directory, const vqString& name
   return path;
 }
 
-void kroDocument::printHeaderHTML(std::ofstream& page) {
+void kroDocument::printHeaderHTML(std::ostream& page) {
   PageText fout(page);
   std::string line;
   for (int i = 0; i < root->numChildren() && isType(root->child(i), "comment"); ++i) {
@@ -644,7 +649,7 @@ void kroDocument::printHeaderHTML(std::ofstream& page) {
 // The listing walks the tree with an explicit stack, so that nesting depth never becomes
 // machine-stack depth. Each level opens its braces before its first child and closes them
 // after its last one.
-void kroDocument::printHTML(kroObject* object, std::ofstream& page) {
+void kroDocument::printHTML(kroObject* object, std::ostream& page) {
   PageText fout(page);
   struct Level {
     kroObject* object;
@@ -692,7 +697,7 @@ void kroDocument::printHTML(kroObject* object, std::ofstream& page) {
 // number[levelStart, levelStart + levelLength), and a child's level starts where its parent's
 // starts (it extends it) or right after it (an empty level). Entries only ever rewrite the
 // buffer behind their own level, so deep nesting costs no copies of long numbers.
-void kroDocument::printCommentsHTML(kroObject* object, const vqString& level, std::ofstream& page) {
+void kroDocument::printCommentsHTML(kroObject* object, const vqString& level, std::ostream& page) {
   PageText fout(page);
   struct Level {
     kroObject* object;

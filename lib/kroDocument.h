@@ -2,7 +2,7 @@
 // and builds a tree of code objects (functions, comments, statements, variables), four flat
 // lists that borrow the same objects in the order they were found, and a tag table of
 // documentation texts (author, description, revision, category, file name, directory, base
-// class). Afterwards the document writes its class page (report), answers tag queries and can
+// class). Afterwards the document renders its class page (render, report), answers tag queries and can
 // dump its lists as plain text.
 //
 // The document owns its tree and its tag table; the lists never own. Data members are
@@ -11,7 +11,8 @@
 #ifndef KRO_KRODOCUMENT_H_
 #define KRO_KRODOCUMENT_H_
 
-#include <fstream>
+#include <ostream>
+#include <string>
 #include <functional>
 #include <map>
 #include <memory>
@@ -21,12 +22,14 @@
 #include "kroComment.h"
 #include "kroFunction.h"
 #include "kroObject.h"
+#include "kroPageTemplate.h"
 #include "kroStatement.h"
 #include "kroTrace.h"
 #include "kroVariable.h"
 #include "vqString.h"
 
 class kroDocStream;
+class kroPageSink;
 
 class kroDocument {
  public:
@@ -51,19 +54,20 @@ class kroDocument {
   // returned; the reference stays valid as long as the document.
   const vqString& getTag(const vqString& tagName);
 
-  // Writes the class page, named after the "filename" tag, from the class-page template.
+  // Renders the class page from the class-page template into *page, without touching any
+  // file. False, after the trace line "kroDocument: class template not found", when the
+  // template is missing (failed() is then true). A derived document renders its own kind of
+  // page.
+  virtual bool render(std::string* page);
+  // Writes the class page: render(), then writePage().
   virtual void report();
-  // Writes the class page now, as report() would, and lets go of the tree, the four lists
-  // (the dumps then show empty lists) and the analyzer's word sets: a run need not keep a
-  // document's tree until its page is due. Every later report() only repeats what this one
-  // printed (a page error or the missing template, if any) and its outcome. Only for
-  // documents that trace nothing (debug level 0) and whose page file no other writer of the
-  // run names. False, with nothing done, at a higher debug level or when the document makes
-  // a page of another kind.
-  virtual bool reportAhead();
-  // After reportAhead(): reads the page written back, so that every later report() writes
-  // those bytes again; for a page file that another writer is about to write after all.
-  void keepPageAhead();
+  // Makes the file pagePath() hold page, through sink; false, after the page error message,
+  // when it cannot be written (failed() is then true).
+  bool writePage(kroPageSink& sink, const std::string& page);
+  // Lets go of the tree, the four lists (the dumps then show empty lists) and the analyzer's
+  // word sets, keeping the tags: a run need not keep a document's tree once its page is
+  // rendered.
+  void releaseTree();
 
   // The name of the page of the source file at path, without directory and ".html": the
   // file's name without its directory and its last extension.
@@ -71,11 +75,11 @@ class kroDocument {
   // The path of a page named name in directory (empty: the working directory).
   static vqString pagePathOf(const vqString& directory, const vqString& name);
   // The header: the comments that precede everything else at file level.
-  void printHeaderHTML(std::ofstream& fout);
+  void printHeaderHTML(std::ostream& fout);
   // The listing of object's children as indented pseudo-code, recursively.
-  void printHTML(kroObject* object, std::ofstream& fout);
+  void printHTML(kroObject* object, std::ostream& fout);
   // The numbered outline of the comments inside functions, with level as number prefix.
-  void printCommentsHTML(kroObject* object, const vqString& level, std::ofstream& fout);
+  void printCommentsHTML(kroObject* object, const vqString& level, std::ostream& fout);
 
   // Plain-text dumps of the four lists on standard output; print() writes all four.
   void print();
@@ -89,13 +93,17 @@ class kroDocument {
   // on; the programs use it for their exit status.
   bool failed() const { return failed_; }
 
-  // Whether the last report() wrote its whole page, pagePath(), without a message or a
-  // trace line: writing it again would put the same bytes into the same file. False before
-  // the first report().
-  bool wroteSilently() const { return silentPage_; }
-  // The path of the page report() writes: the "filename" tag followed by ".html", after the
-  // output directory and a "/" when an output directory is set.
+  // The path of the page report() writes: pageName() followed by ".html", after the output
+  // directory and a "/" when an output directory is set.
   vqString pagePath();
+  // The page's path below the output directory, without ".html": the "filename" tag unless
+  // the driver named the page otherwise (pages in folders, "a/b/x"). The folders are made
+  // when the page is written.
+  vqString pageName();
+  void setPageName(const vqString& name) { pageName_ = name; }
+  // The file names of the project pages the class page links to, at the top of the output
+  // directory (default "kroIndex.html" and "kroRevisions.html").
+  void setProjectPages(const vqString& indexPage, const vqString& revisionsPage);
 
  protected:
   // Appends variable and then, depth first, all its descendants to `variables`.
@@ -106,12 +114,14 @@ class kroDocument {
   void findTag(kroComment* comment);
   // Replaces the &name; placeholders of one template line by their tag texts, and && by &.
   void replaceTags(vqString& data);
-  // Writes the page pagePath() from templateFile with tag substitution;
-  // onDirective writes what the content word of a "kroDocument" directive asks for, right after
-  // the directive line. A missing template or a page that cannot be written is reported and
-  // recorded in failed().
-  void writePage(const std::function<void(const vqString& content, std::ofstream& fout)>&
-                     onDirective);
+  // Sets the link placeholders' tags from pageName() and the project pages.
+  void setLinkTags();
+  // Renders the page from templateFile with tag substitution into *page (the link
+  // placeholders &pagepath;, &rootpath;, &indexhref; and &revisionshref; among the tags);
+  // onDirective
+  // writes what the content word of a "kroDocument" directive asks for, right after the
+  // directive line. A missing template is reported and recorded in failed(), and gives false.
+  bool renderPage(const kroPageTemplate::DirectiveHandler& onDirective, std::string* page);
 
   vqString templateFile;
   kroObject* root;
@@ -125,18 +135,12 @@ class kroDocument {
   std::map<vqString, vqString> tagData;
   int debug;
   bool failed_;
-  bool silentPage_ = false;
   vqString outputDirectory_;
-  // Whether reportAhead() wrote the page (its outcome is in failed_ and silentPage_), what it
-  // printed, and the page read back by keepPageAhead() (null unless read).
-  bool reportedAhead_ = false;
-  kroTrace::Capture aheadOutput_;
-  std::unique_ptr<std::string> keptPage_;
+  vqString pageName_;  // empty: the "filename" tag
+  vqString indexPage_;
+  vqString revisionsPage_;
 
  private:
-  // Writes what a "kroDocument" directive of the class template asks for.
-  void writeDirective(const vqString& content, std::ofstream& fout);
-
   // The analyzer's rules, one per kind of element; each works on the token in hand and may
   // read further tokens. token is left as the rule's last token, for the closing ";" check.
   void analyzeDefinition(kroDocStream& tokenStream, vqString& token);

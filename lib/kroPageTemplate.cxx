@@ -1,19 +1,14 @@
 // author: the kroScriptor team
-// description: Page templates: lookup, copy, directives and tag placeholders
-// revision: 12/16/26 template reuse per thread
+// description: Page templates: lookup, rendering, directives and tag placeholders
+// revision: 12/17/26 pages rendered in memory
 // category: Analysis and class pages
 
 // open() reads the whole template into memory (normally one read of its size, and the read
-// that finds the end); copy() works from its layout (makeLayout): the runs of lines that are
-// copied as they stand, and the lines between them that need work. A line may have any
+// that finds the end); render() works from its layout (makeLayout): the runs of lines that
+// are copied as they stand, and the lines between them that need work. A line may have any
 // length. While a Reuse exists, the text and its layouts are kept, so a project report works
 // the class template out once. The copied lines go straight into the page buffer
-// (kroPageFile), and so does what the directives generate.
-//
-// Page errors: the page buffer keeps the errno of the first write that failed; a failure of
-// the stream itself (the page could not be created) is read from errno, cleared before each
-// step, and one that left no errno is described as EIO. Only the first failure of a copy is
-// reported.
+// (kroPageBuffer), and so does what the directives generate.
 //
 // replaceTags resumes its search one character after the start of each replacement, so
 // inserted text is searched again. Everything before that point is final, so the result is
@@ -40,7 +35,7 @@
 #include <vector>
 
 #include "kroHtml.h"
-#include "kroPageFile.h"
+#include "kroPageBuffer.h"
 #include "kroReader.h"
 #include "kroScratch.h"
 #include "kroTrace.h"
@@ -122,7 +117,7 @@ bool sameFile(const struct stat& a, const struct stat& b) {
 
 }  // namespace
 
-// What copy() does with a template, worked out once per template text: runs of lines that
+// What render() does with a template, worked out once per template text: runs of lines that
 // are copied as they stand (joined, each with its "\n") and, after each run, at most one line
 // that needs work (a placeholder to replace or a directive to check).
 struct kroPageTemplate::Layout {
@@ -282,32 +277,26 @@ std::shared_ptr<const kroPageTemplate::Layout> kroPageTemplate::makeLayout(
   return layout;
 }
 
-bool kroPageTemplate::copy(const vqString& pageName, const char* writerName,
-                           const char* metaName, Tags* tags,
-                           const DirectiveHandler& onDirective) {
+bool kroPageTemplate::render(const char* metaName, Tags* tags, const DirectiveHandler& onDirective,
+                             std::string* page) {
+  if (!onDirective) return render({metaName}, tags, NamedDirectiveHandler(), page);
+  return render(
+      {metaName}, tags,
+      [&onDirective](const char*, const vqString& content, std::ostream& out) {
+        onDirective(content, out);
+      },
+      page);
+}
+
+bool kroPageTemplate::render(const std::vector<const char*>& metaNames, Tags* tags,
+                             const NamedDirectiveHandler& onDirective, std::string* page) {
   if (!open_) return false;
-  const vqString quoted = quotedMeta(metaName);
-  bool ok = true;
-  // Reports the first failure of the page; errno is read before anything else can change it.
-  kroPageFile pageFile;
-  auto checkPage = [&](const std::ofstream& page) {
-    if (ok && (page.fail() || pageFile.error() != 0)) {
-      int err = pageFile.error() != 0 ? pageFile.error() : errno != 0 ? errno : EIO;
-      reportPageError(writerName, pageName, err);
-      ok = false;
-    }
-  };
+  std::vector<vqString> quoted;
+  for (const char* metaName : metaNames) quoted.push_back(quotedMeta(metaName));
+  kroPageBuffer buffer;
+  std::ostream out(&buffer);
 
-  errno = 0;
-  // The writers are handed a file stream, but its output goes through pageFile, which gives
-  // the file most pages in one write. The stream itself is never opened; pageFile is declared
-  // first so that it outlives the stream that points to it.
-  std::ofstream page;
-  static_cast<std::ostream&>(page).rdbuf(&pageFile);
-  if (!pageFile.open(pageName.c_str())) page.setstate(std::ios::badbit);
-  checkPage(page);
-
-  // The copied lines are gathered and reach the page in one write per run of lines between
+  // The copied lines are gathered and reach the page in one append per run of lines between
   // two directives.
   std::shared_ptr<const Layout> layout;
   if (kept_) {
@@ -318,49 +307,28 @@ bool kroPageTemplate::copy(const vqString& pageName, const char* writerName,
     layout = makeLayout(text_, tags != nullptr);
   }
   vqString content;
-  errno = 0;
   for (const Layout::Step& step : layout->steps) {
-    pageFile.append(step.plain.data(), step.plain.size());
+    buffer.append(step.plain.data(), step.plain.size());
     if (!step.hasLine) continue;
     line_.clear();
     line_.append(step.line.data(), static_cast<int>(step.line.size()));
     if (tags != nullptr) replaceTags(line_, *tags);
-    pageFile.append(line_.data(), static_cast<size_t>(line_.length()));
-    pageFile.append("\n", 1);
-    if (line_.contains("<meta ") && checkDirective(line_, quoted, &content) && onDirective) {
-      checkPage(page);
-      errno = 0;
-      onDirective(content, page);
-      checkPage(page);
+    buffer.append(line_.data(), static_cast<size_t>(line_.length()));
+    buffer.append("\n", 1);
+    if (!onDirective || !line_.contains("<meta ")) continue;
+    for (size_t i = 0; i < quoted.size(); ++i) {
+      if (checkDirective(line_, quoted[i], &content)) {
+        onDirective(metaNames[i], content, out);
+        break;
+      }
     }
   }
-  checkPage(page);
 
   open_ = false;
   text_.clear();
   kept_.reset();
-  if (pageFile.isOpen()) {
-    errno = 0;
-    if (!pageFile.close()) page.setstate(std::ios::badbit);
-    checkPage(page);
-  }
-  return ok;
-}
-
-bool kroPageTemplate::writeMade(const vqString& pageName, const char* writerName,
-                                const std::string& bytes) {
-  kroPageFile pageFile;
-  errno = 0;
-  bool ok = pageFile.open(pageName.c_str());
-  int err = errno;
-  if (ok) {
-    pageFile.append(bytes.data(), bytes.size());
-    errno = 0;
-    ok = pageFile.close();
-    err = pageFile.error() != 0 ? pageFile.error() : errno != 0 ? errno : EIO;
-  }
-  if (!ok) reportPageError(writerName, pageName, err);
-  return ok;
+  *page = buffer.take();
+  return true;
 }
 
 std::vector<vqString> kroPageTemplate::directiveContents(const char* metaName) const {
@@ -370,7 +338,7 @@ std::vector<vqString> kroPageTemplate::directiveContents(const char* metaName) c
   const vqString quoted = quotedMeta(metaName);
   vqString line;
   vqString content;
-  // Lines as copy() sees them: each "\n" ends one, and a NUL byte ends the text of its line.
+  // Lines as render() sees them: each "\n" ends one, and a NUL byte ends the text of its line.
   size_t pos = 0;
   for (;;) {
     const char* start = text.data() + pos;
@@ -578,12 +546,4 @@ void kroPageTemplate::replaceTags(vqString& data, Tags& tags) {
   data = out.c_str();
   // A very long result is not kept around for the lines to come.
   if (out.capacity() > kMaxLineLength) std::string().swap(out);
-}
-
-void kroPageTemplate::reportPageError(const char* writerName, const vqString& pageName, int err) {
-  std::string message("ERROR: ");
-  message.append(writerName).append(" could not create page '").append(pageName.c_str());
-  message.append("'\n");
-  kroTrace::error(message);
-  kroTrace::systemError(pageName.c_str(), err);
 }

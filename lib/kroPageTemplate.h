@@ -1,16 +1,17 @@
 // kroPageTemplate is the one place where pages are made from page templates. Every page
 // writer (the class page, the project index and revisions pages, the message page) looks its
-// template up and copies it through this class; a writer supplies only what differs: its page
-// and writer names, its meta name, the tags it substitutes (if any), and what its
-// directives generate.
+// template up and renders it through this class; a writer supplies only what differs: its
+// meta name, the tags it substitutes (if any), and what its directives generate. The page
+// comes out as bytes in memory; writing it to its file is kroPageSink's work.
 //
 // Use:
 //   kroPageTemplate tpl(templateFile);
-//   if (!tpl.open()) { std::cout << "kroDocument: class template not found" << std::endl; return; }
-//   tpl.copy(pageName, "kroDocument", "\"kroDocument\"", &tagData,
-//            [&](const vqString& content, std::ofstream& page) {
-//              if (content.contains("\"print\"")) printHTML(root, page);
-//            });
+//   if (!tpl.open()) { kroTrace::line("kroDocument: class template not found"); return; }
+//   std::string page;
+//   tpl.render("\"kroDocument\"", &tagData,
+//              [&](const vqString& content, std::ostream& out) {
+//                if (content.contains("\"print\"")) printHTML(root, out);
+//              }, &page);
 //
 // A template is a text file of lines. A line is a directive of a writer when it contains
 // "<meta " and its first three words, counted from the first character that is one of
@@ -19,13 +20,14 @@
 // (all comparisons ignore case). The directive line stays in the page and the writer's HTML
 // follows it.
 //
-// The object holds the template's text from open() to the end of copy(); the page stream
-// exists only inside copy(). Nothing is kept between two copies: open() again before each.
+// The object holds the template's text from open() to the end of render(); the page stream
+// exists only inside render(). Nothing is kept between two renderings: open() again before
+// each.
 
 #ifndef KRO_KROPAGETEMPLATE_H_
 #define KRO_KROPAGETEMPLATE_H_
 
-#include <fstream>
+#include <ostream>
 #include <functional>
 #include <map>
 #include <memory>
@@ -40,8 +42,12 @@ class kroPageTemplate {
   typedef std::map<vqString, vqString> Tags;
   // Called for each directive of the writer, right after its line has been written, with the
   // directive's content word (e.g. «content="print">») and the page; whatever it writes to
-  // page follows the directive line.
-  typedef std::function<void(const vqString& content, std::ofstream& page)> DirectiveHandler;
+  // page follows the directive line. The page's buffer is a kroPageBuffer.
+  typedef std::function<void(const vqString& content, std::ostream& page)> DirectiveHandler;
+  // The same for a writer with directives under several meta names: also told which one
+  // (as passed to render()) the line is a directive of.
+  typedef std::function<void(const char* metaName, const vqString& content, std::ostream& page)>
+      NamedDirectiveHandler;
 
   // A tag text that holds its own placeholder, directly or through other tags, would make
   // replaceTags() grow the line forever, since text inserted from a tag is searched again.
@@ -89,13 +95,13 @@ class kroPageTemplate {
 
   // Looks the template up and opens it. False when it opens in neither place (a directory of
   // that name does not count); then the writer prints its not-found message and must not
-  // call copy(): no page is created or touched. Calling open() again reopens from the start.
+  // call render(). Calling open() again reopens from the start.
   bool open();
-  // True between a successful open() and the end of the following copy().
+  // True between a successful open() and the end of the following render().
   bool found() const { return open_; }
-  // The content words of the directives of metaName (quoted as for copy()) in the open
+  // The content words of the directives of metaName (quoted as for render()) in the open
   // template, in line order, as the lines stand before any substitution: a writer that must
-  // know all its directives before the copy reaches them. Empty when no template is open.
+  // know all its directives before rendering reaches them. Empty when no template is open.
   std::vector<vqString> directiveContents(const char* metaName) const;
   // The path that open() opened: the name itself, or the name in the directory it was found.
   const vqString& path() const { return path_; }
@@ -111,30 +117,25 @@ class kroPageTemplate {
   // "/usr/bin/kroscribe" gives "/usr/share/kroscriptor/". Empty for a relative path.
   static std::string shareDirOf(const std::string& programPath);
 
-  // Creates pageName (replacing an existing file) and copies the template into it: for each
-  // line, replaceTags(line, *tags) runs (unless tags is null), the line and "\n" are written,
-  // and when the line is a directive of metaName, onDirective (if not empty) writes after it. Every read yields
-  // a line, so a template that ends with a line break gives one empty line more at the end
-  // and an empty template gives a page holding "\n". Lines of any length are copied whole; a
-  // NUL byte ends the text of its line. Closes the template and the page.
+  // Renders the open template into *page: for each line, replaceTags(line, *tags) runs
+  // (unless tags is null), the line and "\n" are written, and when the line is a directive
+  // of metaName, onDirective (if not empty) writes after it. Every read yields a line, so a
+  // template that ends with a line break gives one empty line more at the end and an empty
+  // template gives a page holding "\n". Lines of any length are copied whole; a NUL byte
+  // ends the text of its line. Closes the template.
   //
   // metaName is the text the name word must contain, with its double quotes, e.g.
   // "\"kroScriptor\""; a name given without quotes gets them added.
   //
-  // Returns false when the page could not be created or written; the message
-  //   ERROR: <writerName> could not create page '<pageName>'
-  //   <pageName>: <system error description>
-  // has then been written to standard error, once. The copy still runs to the end of the
-  // template and onDirective is still called (with a failed stream) so that what the writer
-  // does besides writing, such as making other pages, is not lost.
-  // Returns false, writing nothing and creating no page, when no template is open.
-  bool copy(const vqString& pageName, const char* writerName, const char* metaName,
-            Tags* tags, const DirectiveHandler& onDirective);
-  // Creates pageName (replacing an existing file) holding bytes, a page made before. False,
-  // after the same message as copy() writes, when the page could not be created or written.
-  static bool writeMade(const vqString& pageName, const char* writerName, const std::string& bytes);
+  // Returns false, leaving *page as it is, when no template is open.
+  bool render(const char* metaName, Tags* tags, const DirectiveHandler& onDirective,
+              std::string* page);
+  // render() for a writer whose directives come under any of metaNames; a line that is a
+  // directive of several counts for the first of them.
+  bool render(const std::vector<const char*>& metaNames, Tags* tags,
+              const NamedDirectiveHandler& onDirective, std::string* page);
 
-  // True when line is a directive of metaName (quoted as for copy()); then *content, if
+  // True when line is a directive of metaName (quoted as for render()); then *content, if
   // content is not null, receives the content word. Writers read that word in one of two
   // ways: the class and message pages test content.contains("\"print\"") and so on (so
   // «content="prints">» is not "print"), the project pages compare quotedValue(content).
@@ -157,8 +158,6 @@ class kroPageTemplate {
  private:
   // Reads the file at path into text_; false when it cannot be opened or is a directory.
   bool readTemplate(const char* path);
-  // Writes the page error message for pageName with the description of err.
-  static void reportPageError(const char* writerName, const vqString& pageName, int err);
 
   struct Layout;
   struct Kept;
@@ -173,7 +172,7 @@ class kroPageTemplate {
   vqString shareDir_;
   vqString path_;
   bool open_ = false;
-  // The template between open() and copy(): text_ as read, or kept_ when it is kept for
+  // The template between open() and render(): text_ as read, or kept_ when it is kept for
   // reuse (then with its layouts).
   std::string text_;
   std::shared_ptr<Kept> kept_;

@@ -30,6 +30,9 @@
 #include "kroScriptor.h"
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <stdlib.h>
 #include <errno.h>
 #include <stdio.h>
 #include <string.h>
@@ -41,7 +44,9 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <list>
 #include <map>
 #include <mutex>
@@ -52,6 +57,7 @@
 
 #include "kroHeap.h"
 #include "kroHtml.h"
+#include "kroPageSink.h"
 #include "kroPageTemplate.h"
 #include "kroTrace.h"
 
@@ -106,16 +112,6 @@ void warnUnlisted(const vqString& category, const std::vector<kroDocument*>& doc
   warn(text);
 }
 
-// A page file, by device and inode: two page names may be one file (names that differ only
-// in case on a file system that ignores it, links).
-struct PageFile {
-  unsigned long long device;
-  unsigned long long inode;
-  bool operator<(const PageFile& o) const {
-    return device != o.device ? device < o.device : inode < o.inode;
-  }
-};
-
 // "ERROR: kroScriptor could not <what> directory '<directory>'", then a line with the reason
 // errno gives.
 void reportDirectoryError(const char* what, const vqString& directory) {
@@ -124,6 +120,31 @@ void reportDirectoryError(const char* what, const vqString& directory) {
   message.append(what).append(" directory '").append(directory.c_str()).append("'\n");
   kroTrace::error(message);
   kroTrace::systemError(directory.c_str(), error);
+}
+
+// The last name of directory's path, without a final "/"; for ".", ".." and the like the
+// name of the folder they lead to.
+vqString lastName(const vqString& directory) {
+  std::string path(directory.c_str());
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  std::string name = path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
+  if (name.empty() || name == "." || name == "..") {
+    char* real = realpath(path.c_str(), nullptr);
+    if (real != nullptr) {
+      const std::string resolved(real);
+      free(real);
+      name = resolved.substr(resolved.rfind('/') + 1);
+    }
+  }
+  if (name.empty()) name = "root";
+  return vqString(name.c_str());
+}
+
+// Where the part of path below directory begins, path being a path scan() made from it.
+int relativeStart(const vqString& directory, const vqString& path) {
+  int start = directory.length();
+  if (start < path.length() && path[start] == '/') ++start;
+  return start;
 }
 
 // directory, a "/" unless it ends in one, and name.
@@ -150,20 +171,39 @@ bool makeDirectories(const std::string& directory) {
   return true;
 }
 
-bool identify(const vqString& page, PageFile* file) {
-  struct stat st;
-  if (stat(page.c_str(), &st) != 0) return false;
-  *file = {static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino)};
-  return true;
+// The record of the pages a run made, in the output directory: this header line, then one
+// path below the output directory per line, in byte order.
+const char kRecordName[] = ".kroScriptor-pages";
+const char kRecordHeader[] = "# pages made by kroScriptor; a later run removes those it no longer makes\n";
+const char kForeignRecordStart[] = "WARNING: kroScriptor: cannot use the page record '";
+const char kForeignRecordEnd[] = "'; no page is removed\n";
+
+// Reads the whole of a regular file that is no larger than a record can sensibly be.
+bool readSmallFile(const std::string& path, std::string* text) {
+  const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  char buffer[64 * 1024];
+  bool ok = true;
+  for (;;) {
+    const ssize_t n = read(fd, buffer, sizeof(buffer));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok = n == 0;
+      break;
+    }
+    text->append(buffer, static_cast<size_t>(n));
+    if (text->size() > (64u << 20)) {
+      ok = false;
+      break;
+    }
+  }
+  close(fd);
+  return ok;
 }
 
 const char kIndexNotFound[] = "kroScriptor: index template not found";
 const char kRevisionsNotFound[] = "kroScriptor: revisions template not found";
-const char kMetaName[] = "\"kroScriptor\"";
 const vqString kFilename("filename");
-// The index directive value that lists every category no other directive names, each after
-// a heading row.
-const char kCatchAll[] = "*";
 const char kHeadingStart[] = "<tr><th align=\"left\" colspan=\"2\">";
 const char kHeadingEnd[] = "</th></tr>\n";
 
@@ -223,7 +263,26 @@ bool kroScriptor::setOutputDirectory(const vqString& directory) {
 void kroScriptor::showProgress(const char* program) {
   if (debug != 0) return;
   progress_.reset(new kroProgress(program, true));
-  if (!progress_->shown()) progress_.reset();
+  if (!progress_->shown()) {
+    progress_.reset();
+    return;
+  }
+  summaryProgram_ = program;
+  clock_gettime(CLOCK_MONOTONIC, &started_);
+}
+
+void kroScriptor::writeSummary() {
+  if (summaryProgram_ == nullptr) return;
+  struct timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  const double seconds =
+      static_cast<double>(now.tv_sec - started_.tv_sec) + (now.tv_nsec - started_.tv_nsec) / 1e9;
+  char line[256];
+  snprintf(line, sizeof(line),
+           "%s: %d sources, %d pages written, %d unchanged, %d removed, %d warnings in %.2f s\n",
+           summaryProgram_, static_cast<int>(documents.size()), sink_.written(),
+           sink_.unchanged(), removed_, warnings_, seconds);
+  warn(line);
 }
 
 bool kroScriptor::isSource(const char* name) const {
@@ -281,25 +340,59 @@ void kroScriptor::analyze(const std::vector<std::string>& directories) {
 
 void kroScriptor::analyze(const vqString& directory) { analyzeAll({directory}); }
 
-void kroScriptor::readIndexDirectives(const kroPageTemplate& index, std::set<vqString>* named,
-                                      bool* listsAll) {
-  *listsAll = false;
-  for (const vqString& content : index.directiveContents(kMetaName)) {
-    vqString value = kroPageTemplate::quotedValue(content);
-    if (value != kCatchAll) {
-      named->insert(value);
-    } else {
-      *listsAll = true;
+void kroScriptor::planIndex() {
+  indexPlan_ = kroIndexPlan();
+  kroPageTemplate index(indexFile);
+  if (index.open()) indexPlan_.read(index);  // else the report writes no page at all
+}
+
+void kroScriptor::namePagesInFolders(std::vector<Source>& sources) {
+  // A source's page is its path without the file's last ending. Where two sources of one
+  // folder would share that name (x.h and x.cxx), a source whose ending is not ".cxx"
+  // keeps it (x.h). What still clashes, ignoring case, with a page of the run or an earlier
+  // source in byte order of the paths, gets "-2", "-3" and so on: every source has a page,
+  // and the same tree always gives the same names.
+  std::vector<vqString> stems(sources.size());
+  std::map<vqString, int> stemCount;  // vqString keys fold case
+  for (size_t i = 0; i < sources.size(); ++i) {
+    const vqString& page = sources[i].page;
+    const int slash = page.find_last_of("/", vqString::npos);
+    const int dot = page.find_last_of(".", vqString::npos);
+    stems[i] = page;
+    if (dot != vqString::npos && (slash == vqString::npos || dot > slash)) stems[i].erase(dot, vqString::npos);
+    ++stemCount[stems[i]];
+  }
+  std::vector<size_t> order(sources.size());
+  for (size_t i = 0; i < order.size(); ++i) {
+    const vqString& path = sources[i].path;
+    const bool cxx = path.length() >= 4 && memcmp(path.data() + path.length() - 4, ".cxx", 4) == 0;
+    if (stemCount[stems[i]] == 1 || cxx) {
+      sources[i].page = stems[i];
     }
+    order[i] = i;
+  }
+  std::sort(order.begin(), order.end(), [&sources](size_t a, size_t b) {
+    return strcmp(sources[a].path.c_str(), sources[b].path.c_str()) < 0;
+  });
+  std::set<vqString> taken;
+  taken.insert(kroDocument::pageNameOf(pageNameFor(indexFile)));
+  taken.insert(kroDocument::pageNameOf(pageNameFor(revisionsFile)));
+  for (const std::unique_ptr<kroDocument>& document : documents) taken.insert(document->pageName());
+  for (size_t i : order) {
+    vqString name = sources[i].page;
+    for (int n = 2; taken.count(name) != 0; ++n) {
+      name = sources[i].page;
+      name.append('-');
+      char digits[16];
+      snprintf(digits, sizeof(digits), "%d", n);
+      name.append(digits);
+    }
+    taken.insert(name);
+    sources[i].page = name;
   }
 }
 
-void kroScriptor::choosePagesAhead(std::vector<Source>& sources) {
-  if (debug != 0) return;
-  kroPageTemplate index(indexFile);
-  if (!index.open()) return;  // then no class page is written at all
-  aheadCategories_.clear();
-  readIndexDirectives(index, &aheadCategories_, &aheadListsAll_);
+void kroScriptor::planPages(std::vector<Source>& sources) {
   // Every page file name of the run, ignoring case (vqString keys fold it): the project
   // pages, the pages of earlier documents and those of the new sources.
   std::map<vqString, int> writers;
@@ -309,32 +402,67 @@ void kroScriptor::choosePagesAhead(std::vector<Source>& sources) {
   std::vector<vqString> pages;
   pages.reserve(sources.size());
   for (const Source& source : sources) {
-    pages.push_back(kroDocument::pagePathOf(outputDirectory_, kroDocument::pageNameOf(source.path)));
+    const vqString name = source.page.length() > 0 ? source.page : kroDocument::pageNameOf(source.path);
+    pages.push_back(kroDocument::pagePathOf(outputDirectory_, name));
     ++writers[pages.back()];
   }
+  // A page written by an earlier analyze() whose file a new source now writes too must be
+  // written again in its turn: its bytes come back from the file.
   for (const std::unique_ptr<kroDocument>& document : documents) {
-    if (writers[document->pagePath()] > 1) document->keepPageAhead();
+    auto page = pages_.find(document.get());
+    if (page == pages_.end() || !page->second.written) continue;
+    if (writers[document->pagePath()] > 1) readBack(document->pagePath(), &page->second);
   }
-  for (size_t i = 0; i < sources.size(); ++i) sources[i].ahead = writers[pages[i]] == 1;
+  for (size_t i = 0; i < sources.size(); ++i) sources[i].unique = writers[pages[i]] == 1;
 }
 
-std::unique_ptr<kroDocument> kroScriptor::analyzeSource(const Source& source) {
+void kroScriptor::readBack(const vqString& path, Page* page) {
+  std::ifstream file(path.c_str(), std::ios::binary);
+  if (!file) return;  // gone: the report repeats the outcome instead
+  std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  if (file.bad()) return;
+  page->bytes.swap(bytes);
+  page->written = false;
+}
+
+std::unique_ptr<kroDocument> kroScriptor::analyzeSource(const Source& source, Page* page) {
   std::unique_ptr<kroDocument> document(createDocument());
   document->setTemplate(templateFile);
   if (outputDirectory_.length() > 0) document->setOutputDirectory(outputDirectory_);
+  if (source.page.length() > 0) document->setPageName(source.page);
+  document->setProjectPages(pageNameFor(indexFile), pageNameFor(revisionsFile));
   if (debug >= 1) kroTrace::line("analyzing: ", source.path);
   document->analyze(source.path);
-  if (source.ahead) {
-    const vqString& category = document->getTag("category");
-    if (aheadListsAll_ || category == "none" || aheadCategories_.count(category) != 0) {
-      document->reportAhead();
+  if (indexPlan_.givesPage(document->getTag("category"))) {
+    // What rendering prints belongs where the report writes the page; a write made now puts
+    // its message before it, as a write at that place would.
+    kroTrace::Capture rendering;
+    kroTrace::Capture writing;
+    {
+      kroTrace::Capture::Attach attach(&rendering);
+      page->made = document->render(&page->bytes);
     }
+    if (page->made && source.unique) {
+      {
+        kroTrace::Capture::Attach attach(&writing);
+        document->writePage(sink_, page->bytes);
+      }
+      std::string().swap(page->bytes);
+      page->written = true;
+    }
+    kroTrace::Capture::Attach attach(&page->messages);
+    writing.release();
+    rendering.release();
+    page->rendered = true;
   }
+  document->releaseTree();
   return document;
 }
 
-void kroScriptor::addDocument(const vqString& path, std::unique_ptr<kroDocument> document) {
+void kroScriptor::addDocument(const vqString& path, std::unique_ptr<kroDocument> document,
+                              Page page) {
   checkPageName(document.get(), path);
+  if (page.rendered) pages_.emplace(document.get(), std::move(page));
   documents.push_back(std::move(document));
   if (progress_) progress_->step();
 }
@@ -345,6 +473,7 @@ void kroScriptor::analyzeInParallel(std::vector<Source>& sources, size_t begin, 
   // thread adds the documents that are done, in order, writing the output held for each.
   struct Result {
     std::unique_ptr<kroDocument> document;
+    Page page;
     kroTrace::Capture output;
     bool done = false;
   };
@@ -358,13 +487,15 @@ void kroScriptor::analyzeInParallel(std::vector<Source>& sources, size_t begin, 
     if (i >= end) return false;
     kroTrace::Capture output;
     std::unique_ptr<kroDocument> document;
+    Page page;
     {
       kroTrace::Capture::Attach attach(&output);
-      document = analyzeSource(sources[i]);
+      document = analyzeSource(sources[i], &page);
     }
     std::lock_guard<std::mutex> lock(mutex);
     Result& result = results[i - begin];
     result.document = std::move(document);
+    result.page = std::move(page);
     result.output = std::move(output);
     result.done = true;
     finished.notify_one();
@@ -385,7 +516,7 @@ void kroScriptor::analyzeInParallel(std::vector<Source>& sources, size_t begin, 
       }
       sources[added].before.release();
       result.output.release();
-      addDocument(sources[added].path, std::move(result.document));
+      addDocument(sources[added].path, std::move(result.document), std::move(result.page));
     }
   };
 
@@ -417,14 +548,27 @@ void kroScriptor::analyzeAll(const std::vector<vqString>& directories) {
   {
     kroTrace::Capture::Attach attach(&listing);
     for (const vqString& directory : directories) {
-      scan(directory, true, [&sources, &listing](const vqString& path) {
-        sources.push_back(Source{path, std::move(listing), false});
+      // Under -r, the page's path below the output directory mirrors the source's below
+      // its directory argument, after that argument's own name when there are several.
+      vqString prefix;
+      if (directories.size() > 1) {
+        prefix = lastName(directory);
+        prefix.append('/');
+      }
+      scan(directory, true, [&](const vqString& path) {
+        sources.push_back(Source{path, std::move(listing), false, vqString()});
+        if (recursive_) {
+          sources.back().page = prefix;
+          sources.back().page.append(path.c_str() + relativeStart(directory, path));
+        }
         listing = kroTrace::Capture();
       });
       groupEnds.push_back(sources.size());
     }
   }
-  choosePagesAhead(sources);
+  if (recursive_) namePagesInFolders(sources);
+  planIndex();
+  planPages(sources);
   if (progress_) progress_->start("sources", static_cast<int>(sources.size()));
 
   size_t begin = 0;
@@ -436,7 +580,9 @@ void kroScriptor::analyzeAll(const std::vector<vqString>& directories) {
       kroPageTemplate::Reuse reuse;
       for (size_t i = begin; i < end; ++i) {
         sources[i].before.release();
-        addDocument(sources[i].path, analyzeSource(sources[i]));
+        Page page;
+        std::unique_ptr<kroDocument> document = analyzeSource(sources[i], &page);
+        addDocument(sources[i].path, std::move(document), std::move(page));
       }
     }
     begin = end;
@@ -471,13 +617,16 @@ void kroScriptor::checkPageName(kroDocument* document, const vqString& path) {
   if (!first.second) {
     const vqString& earlier = first.first->second;
     warnSamePage(path, "'" + std::string(earlier.data(), earlier.length()) + "'", pagePath);
+    ++warnings_;
   }
   // The project pages are named after the templates as they are set now; the paths are
   // compared exactly, like the file names they become.
   if (page == projectPage(indexFile).c_str()) {
     warnSamePage(path, "the index page", pagePath);
+    ++warnings_;
   } else if (page == projectPage(revisionsFile).c_str()) {
     warnSamePage(path, "the revisions page", pagePath);
+    ++warnings_;
   }
 }
 
@@ -535,7 +684,7 @@ std::vector<kroDocument*> kroScriptor::revisionOrder() {
 void kroScriptor::writeRow(std::ostream& page, kroDocument* document, const vqString& second) {
   const vqString& filename = document->getTag("filename");
   page << "<tr><td align=\"left\" width=\"30%\"><a href=\"";
-  kroHtml::writeEscaped(page, filename);
+  kroHtml::writeEscaped(page, document->pageName());
   page << ".html\"><b>";
   kroHtml::writeEscaped(page, filename);
   page << "</b></td>\n<td align=\"left\" width=\"70%\">";
@@ -543,27 +692,35 @@ void kroScriptor::writeRow(std::ostream& page, kroDocument* document, const vqSt
   page << "</td>\n";
 }
 
-void kroScriptor::report() {
-  // A category named by the index page writes its class pages there, and "none" (the default
-  // category) may be one of them; phase 2 then asks the same documents for their pages
-  // again. A page written silently holds exactly what a second writing would put there, so
-  // it is left as it is, as long as its file has not been written by anything else since:
-  // writers records, for each page file, the document that wrote it last (null for the
-  // index page). A report that was not silent turns the shortcut off, since it may have
-  // written to a file it does not name.
-  kroPageTemplate::Reuse reuse;  // the class template is read once, not once per page
-  std::map<PageFile, kroDocument*> writers;
-  bool allSilent = true;
-  auto noteReport = [&writers, &allSilent](kroDocument* document) {
-    PageFile file;
-    if (document->wroteSilently() && identify(document->pagePath(), &file)) {
-      writers[file] = document;
-    } else {
-      allSilent = false;
-    }
-  };
+void kroScriptor::emitClassPage(kroDocument* document) {
+  if (debug >= 1) kroTrace::line("reporting: ", document->getTag("filename"));
+  auto found = pages_.find(document);
+  if (found == pages_.end()) {
+    // A document the driver did not analyze itself: rendered and written now.
+    document->report();
+    made_.insert(document->pageName().c_str() + std::string(".html"));
+  } else {
+    Page& page = found->second;
+    if (page.made && !page.written) document->writePage(sink_, page.bytes);
+    if (page.made) made_.insert(document->pageName().c_str() + std::string(".html"));
+    kroTrace::Capture again(page.messages);  // a page listed twice prints twice
+    again.release();
+  }
+  if (progress_ && paged_.insert(document).second) progress_->step();
+}
 
-  // Phase 1: the index page, and the class pages of the categories it lists.
+bool kroScriptor::writeProjectPage(const vqString& templateName, const std::string& page) {
+  made_.insert(pageNameFor(templateName).c_str());
+  if (sink_.write(projectPage(templateName), page, "kroScriptor")) return true;
+  failed_ = true;
+  return false;
+}
+
+void kroScriptor::report() {
+  // The plan of analyze() holds when the templates are still those it read.
+  planIndex();
+  // Phase 1: the index page, then the class pages of the categories it lists, in its order.
+  kroPageTemplate::Reuse reuse;  // the class template is read once, not once per page
   kroPageTemplate index(indexFile);
   if (!index.open()) {
     progress_.reset();
@@ -571,76 +728,37 @@ void kroScriptor::report() {
     failed_ = true;
     return;
   }
-  const vqString indexPage = projectPage(indexFile);
-  // The categories the directives name other than "*", ignoring case, taken before the copy:
-  // a "*" directive leaves out those of the directives after it too.
-  std::set<vqString> named;
-  bool listsAll = false;
-  readIndexDirectives(index, &named, &listsAll);
-  // The progress counts the documents that get a page, each once, however often it is
-  // written.
-  std::unordered_set<kroDocument*> paged;
   if (progress_) {
     int pages = 0;
     for (const std::unique_ptr<kroDocument>& document : documents) {
-      const vqString& category = document->getTag("category");
-      if (listsAll || category == "none" || named.count(category) != 0) ++pages;
+      if (indexPlan_.givesPage(document->getTag("category"))) ++pages;
     }
     progress_->start("pages", pages);
   }
-  auto paging = [this, &paged](kroDocument* document) {
-    if (progress_ && paged.insert(document).second) progress_->step();
-  };
+  paged_.clear();
+  made_.clear();
+  std::vector<kroDocument*> listed;
   bool catchAll = false;
-  auto list = [this, &noteReport, &paging](kroDocument* document, std::ofstream& page) {
-    writeRow(page, document, document->getTag("description"));
-    if (debug >= 1) kroTrace::line("reporting: ", document->getTag("filename"));
-    document->report();
-    noteReport(document);
-    paging(document);
-  };
-  bool written = index.copy(
-      indexPage, "kroScriptor", kMetaName, nullptr,
-      [this, &list, &named, &catchAll](const vqString& content, std::ofstream& page) {
-        vqString category = kroPageTemplate::quotedValue(content);
-        if (category == kCatchAll) {
-          catchAll = true;
-          for (const Category& unlisted : unlistedCategories(named)) {
-            page << kHeadingStart;
-            kroHtml::writeSanitized(page, *unlisted.name);
-            page << kHeadingEnd;
-            for (kroDocument* document : unlisted.documents) list(document, page);
-          }
-          return;
-        }
-        for (size_t i = 0; i < documents.size(); ++i) {
-          kroDocument* document = documents[i].get();
-          if (document->getTag("category") == category) list(document, page);
-        }
-      });
-  if (!written) failed_ = true;
+  std::string page;
+  index.render({kroIndexPlan::kMetaName, kroIndexPlan::kOwnMetaName}, nullptr,
+               [this, &listed, &catchAll](const char* metaName, const vqString& content,
+                                          std::ostream& out) {
+                 listIndexSection(metaName, content, out, &listed, &catchAll);
+               },
+               &page);
+  writeProjectPage(indexFile, page);
+  for (kroDocument* document : listed) emitClassPage(document);
   // With "*" every category is listed somewhere.
   if (!catchAll) {
-    for (const Category& category : unlistedCategories(named)) {
+    for (const Category& category : unlistedCategories(indexPlan_.named())) {
       warnUnlisted(*category.name, category.documents);
+      ++warnings_;
     }
   }
-  PageFile indexFileIdentity;
-  if (identify(indexPage, &indexFileIdentity)) writers[indexFileIdentity] = nullptr;
 
   // Phase 2: documents without a category still get their class page.
-  for (const std::unique_ptr<kroDocument>& owned : documents) {
-    kroDocument* document = owned.get();
-    if (document->getTag("category") != "none") continue;
-    if (debug >= 1) kroTrace::line("reporting: ", document->getTag("filename"));
-    PageFile file;
-    if (allSilent && document->wroteSilently() && identify(document->pagePath(), &file)) {
-      auto writer = writers.find(file);
-      if (writer != writers.end() && writer->second == document) continue;
-    }
-    document->report();
-    noteReport(document);
-    paging(document);
+  for (const std::unique_ptr<kroDocument>& document : documents) {
+    if (document->getTag("category") == "none") emitClassPage(document.get());
   }
   if (progress_) progress_->finish();
   progress_.reset();
@@ -653,18 +771,148 @@ void kroScriptor::report() {
     failed_ = true;
     return;
   }
-  written = revisions.copy(
-      projectPage(revisionsFile), "kroScriptor", kMetaName, nullptr,
-      [&byRevision](const vqString& content, std::ofstream& page) {
-        if (kroPageTemplate::quotedValue(content) != "Revisions") return;
-        for (kroDocument* document : byRevision) {
-          vqString cell(document->getTag("revision"));
-          if (cell.length() < 10) {
-            cell.append(' ');
-            cell.append(document->getTag("author"));
-          }
-          writeRow(page, document, cell);
-        }
-      });
-  if (!written) failed_ = true;
+  revisions.render(kroIndexPlan::kMetaName, nullptr,
+                   [&byRevision](const vqString& content, std::ostream& out) {
+                     if (kroPageTemplate::quotedValue(content) != "Revisions") return;
+                     for (kroDocument* document : byRevision) {
+                       vqString cell(document->getTag("revision"));
+                       if (cell.length() < 10) {
+                         cell.append(' ');
+                         cell.append(document->getTag("author"));
+                       }
+                       writeRow(out, document, cell);
+                     }
+                   },
+                   &page);
+  writeProjectPage(revisionsFile, page);
+  if (outputDirectory_.length() > 0) keepRecord();
+  writeSummary();
+}
+
+void kroScriptor::keepRecord() {
+  const std::string folder(outputDirectory_.c_str());
+  const std::string record = folder + (folder.back() == '/' ? "" : "/") + kRecordName;
+  std::vector<std::string> earlier;
+  switch (readRecord(record, &earlier)) {
+    case kNoRecord:
+      break;
+    case kForeignRecord:
+      warn(std::string(kForeignRecordStart) + record + kForeignRecordEnd);
+      ++warnings_;
+      break;
+    case kRecordRead:
+      for (const std::string& page : earlier) {
+        if (made_.count(page) == 0) removePage(folder, page);
+      }
+      break;
+  }
+  std::string text(kRecordHeader);
+  for (const std::string& page : made_) text.append(page).append("\n");
+  kroPageSink sink;  // the record is no page of the run's counts
+  if (!sink.write(record.c_str(), text, "kroScriptor")) failed_ = true;
+}
+
+kroScriptor::RecordState kroScriptor::readRecord(const std::string& path,
+                                                  std::vector<std::string>* pages) {
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0) return errno == ENOENT ? kNoRecord : kForeignRecord;
+  std::string text;
+  if (!S_ISREG(st.st_mode) || !readSmallFile(path, &text)) return kForeignRecord;
+  if (text.compare(0, strlen(kRecordHeader), kRecordHeader) != 0) return kForeignRecord;
+  size_t at = strlen(kRecordHeader);
+  while (at < text.size()) {
+    size_t end = text.find('\n', at);
+    if (end == std::string::npos) return kForeignRecord;
+    std::string page = text.substr(at, end - at);
+    if (!isRecordablePage(page)) return kForeignRecord;
+    pages->push_back(std::move(page));
+    at = end + 1;
+  }
+  return kRecordRead;
+}
+
+bool kroScriptor::isRecordablePage(const std::string& page) {
+  // A relative path of plain names below the output directory, ending in ".html": a
+  // record never leads the removal outside the folder or to anything but a page.
+  if (page.size() <= 5 || page.compare(page.size() - 5, 5, ".html") != 0) return false;
+  size_t start = 0;
+  for (;;) {
+    const size_t slash = page.find('/', start);
+    const std::string name = page.substr(start, slash == std::string::npos ? slash : slash - start);
+    if (name.empty() || name == "." || name == "..") return false;
+    if (slash == std::string::npos) break;
+    start = slash + 1;
+  }
+  for (char c : page) {
+    if (static_cast<unsigned char>(c) < 0x20) return false;
+  }
+  return true;
+}
+
+void kroScriptor::removePage(const std::string& folder, const std::string& page) {
+  std::string path = folder + (folder.back() == '/' ? "" : "/") + page;
+  struct stat st;
+  // Only a file or a link the run finds where its page was: never a folder, a FIFO or a
+  // device, and a link goes, not what it points to.
+  if (lstat(path.c_str(), &st) != 0 || !(S_ISREG(st.st_mode) || S_ISLNK(st.st_mode))) return;
+  if (unlink(path.c_str()) != 0) return;
+  ++removed_;
+  // The folders the page leaves empty go too, up to the output directory.
+  for (size_t slash = page.rfind('/'); slash != std::string::npos && slash > 0;
+       slash = page.rfind('/', slash - 1)) {
+    if (rmdir((folder + "/" + page.substr(0, slash)).c_str()) != 0) break;
+  }
+}
+
+void kroScriptor::listFolders(std::ostream& out, std::vector<kroDocument*>* listed) {
+  // The folder of each page left over, in byte order; the documents of one folder stay in
+  // list order.
+  std::map<std::string, std::vector<kroDocument*>> folders;
+  for (const std::unique_ptr<kroDocument>& document : documents) {
+    if (indexPlan_.listsCategory(document->getTag("category"))) continue;
+    const vqString name = document->pageName();
+    const int slash = name.find_last_of("/", vqString::npos);
+    std::string folder = slash == vqString::npos ? "./" : std::string(name.data(), slash + 1);
+    folders[folder].push_back(document.get());
+  }
+  for (const auto& folder : folders) {
+    out << kHeadingStart;
+    kroHtml::writeEscaped(out, vqString(folder.first.c_str()));
+    out << kHeadingEnd;
+    for (kroDocument* document : folder.second) {
+      writeRow(out, document, document->getTag("description"));
+      listed->push_back(document);
+    }
+  }
+}
+
+void kroScriptor::listIndexSection(const char* metaName, const vqString& content,
+                                   std::ostream& out, std::vector<kroDocument*>* listed,
+                                   bool* catchAll) {
+  vqString category;
+  const kroIndexPlan::Kind kind = kroIndexPlan::kindOf(metaName, content, &category);
+  if (kind == kroIndexPlan::kUnknown) return;
+  if (kind == kroIndexPlan::kFolders) {
+    *catchAll = true;  // every category is listed somewhere
+    listFolders(out, listed);
+    return;
+  }
+  if (kind == kroIndexPlan::kOtherCategories) {
+    *catchAll = true;
+    for (const Category& unlisted : unlistedCategories(indexPlan_.named())) {
+      out << kHeadingStart;
+      kroHtml::writeSanitized(out, *unlisted.name);
+      out << kHeadingEnd;
+      for (kroDocument* document : unlisted.documents) {
+        writeRow(out, document, document->getTag("description"));
+        listed->push_back(document);
+      }
+    }
+    return;
+  }
+  for (const std::unique_ptr<kroDocument>& document : documents) {
+    if (document->getTag("category") != category) continue;
+    writeRow(out, document.get(), document->getTag("description"));
+    listed->push_back(document.get());
+  }
 }

@@ -10,12 +10,18 @@
 // page file (analyze() names them as it meets them), and a category that no directive of the
 // index template lists gets neither a row nor a page (report() names its files).
 //
+// A run goes analysis -> model -> render -> emit. Each source's document is analyzed and its
+// class page rendered right after, while the tree is warm; the tree then goes at once, so a
+// run keeps the tags of its documents, not their trees. A page is a value (its bytes and what
+// rendering it printed); report() emits the pages in the order of a run on one thread,
+// through one kroPageSink. The page plan, made before any source is analyzed, knows every
+// page file name of the run: a class page whose file no other page names is written as soon
+// as it is rendered and its bytes let go, and report() only repeats in its place what that
+// writing printed; the pages of names that clash are kept and written in their turn.
+//
 // Sources are analyzed on several threads (setJobs), yet a run prints exactly what a run on
 // one thread prints: each document's trace lines and messages are held and written in
-// listing order. In a run without traces, a class page whose file no other page of the run
-// names is written by the thread that analyzed its source, right after the analysis, and the
-// document's tree goes at once; report() then only repeats what that writing printed, in
-// its place. A run keeps the tags of its documents, not their trees or pages.
+// listing order.
 //
 // The driver owns its documents. Derived drivers choose other template names and override
 // createDocument() to make their own kind of document; it is called on the analyzing
@@ -24,14 +30,20 @@
 #ifndef KRO_KROSCRIPTOR_H_
 #define KRO_KROSCRIPTOR_H_
 
+#include <time.h>
+
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "kroDocument.h"
+#include "kroIndexPlan.h"
+#include "kroPageSink.h"
 #include "kroProgress.h"
 #include "kroTrace.h"
 #include "vqString.h"
@@ -73,7 +85,8 @@ class kroScriptor {
   static int onlineProcessors();
   // While analyze(directories) and report() run, a line of standard error headed by program
   // shows how far they have got, when standard error is a terminal and the debug level is 0
-  // (kroProgress). program must outlive the driver.
+  // (kroProgress); the report then ends with the summary line "<program>: N sources, P pages
+  // written, U unchanged, R removed, W warnings in T s". program must outlive the driver.
   void showProgress(const char* program);
 
   // Analyzes every entry of directory whose name ends in a source extension, in listing
@@ -116,12 +129,23 @@ class kroScriptor {
   // order of their first documents.
   std::vector<Category> unlistedCategories(const std::set<vqString>& named);
   // A source found by a listing, with the messages of the listing written before it was
-  // found. ahead: its page may be written right after its analysis, since no other page of
+  // found. unique: its page may be written right after its analysis, since no other page of
   // the run has its file name (nor one that differs only in case).
   struct Source {
     vqString path;
     kroTrace::Capture before;
-    bool ahead = false;
+    bool unique = false;
+    vqString page;  // under -r, the page's path below the output directory, without ".html"
+  };
+  // A document's class page, rendered right after its analysis: its bytes until they are
+  // written, and what rendering and an early write printed, to be repeated where the report
+  // writes the page.
+  struct Page {
+    bool rendered = false;  // rendering was tried
+    bool made = false;      // the template was found: bytes is the page
+    bool written = false;   // written already; bytes let go
+    std::string bytes;
+    kroTrace::Capture messages;
   };
   // Lists the directories, then analyzes the sources of each in turn and merges their
   // documents into the list.
@@ -129,22 +153,45 @@ class kroScriptor {
   // Orders the list by file name, the documents from firstNew on being new: stable, so that
   // equal names stay in the order they were analyzed.
   void mergeByName(size_t firstNew);
-  // Decides which sources may have their pages written ahead: only in a run that traces
-  // nothing and has an index template; a page written ahead by an earlier analyze() that a
-  // new source would write again is read back (kroDocument::keepPageAhead).
-  void choosePagesAhead(std::vector<Source>& sources);
-  // A new document of source, analyzed; its page is written ahead when source allows it and
-  // the index lists its category.
-  std::unique_ptr<kroDocument> analyzeSource(const Source& source);
-  // Adds the analyzed document of path to the list, after the checks of its page name.
-  void addDocument(const vqString& path, std::unique_ptr<kroDocument> document);
+  // Reads the index template into indexPlan_.
+  void planIndex();
+  // Names the pages of a recursive run after the sources' paths below their directory
+  // arguments, so that no two sources share a page.
+  void namePagesInFolders(std::vector<Source>& sources);
+  // Marks the sources whose page file no other page of the run names as unique.
+  void planPages(std::vector<Source>& sources);
+  // Takes back the bytes of a page written early from its file, so that it can be written
+  // again in its turn.
+  static void readBack(const vqString& path, Page* page);
+  // A new document of source, analyzed, with its class page rendered into *page when the
+  // index lists its category, and written when the source is unique; its tree is let go.
+  std::unique_ptr<kroDocument> analyzeSource(const Source& source, Page* page);
+  // Adds the analyzed document of path and its page to the list, after the checks of its
+  // page name.
+  void addDocument(const vqString& path, std::unique_ptr<kroDocument> document, Page page);
   // Analyzes sources[begin, end) on jobs_ threads and adds their documents in order, each
   // after the output the one-thread order puts before it.
   void analyzeInParallel(std::vector<Source>& sources, size_t begin, size_t end);
-  // The categories the directives of the open index template name other than "*" (ignoring
-  // case), and whether one of them is "*".
-  static void readIndexDirectives(const kroPageTemplate& index, std::set<vqString>* named,
-                                  bool* listsAll);
+  // Writes the rows of one index directive into out and appends the documents they list.
+  void listIndexSection(const char* metaName, const vqString& content, std::ostream& out,
+                        std::vector<kroDocument*>* listed, bool* catchAll);
+  // Writes document's class page in its turn (or repeats what its early writing printed).
+  void emitClassPage(kroDocument* document);
+  // Reads the record of the pages the previous run into the output directory made, removes
+  // those this run did not make, and records this run's pages.
+  void keepRecord();
+  enum RecordState { kNoRecord, kForeignRecord, kRecordRead };
+  static RecordState readRecord(const std::string& path, std::vector<std::string>* pages);
+  // Whether page is a path a record may hold: plain names below the output directory,
+  // ending in ".html".
+  static bool isRecordablePage(const std::string& page);
+  // Removes the file or link page below folder, and the folders that leaves empty.
+  void removePage(const std::string& folder, const std::string& page);
+  // Writes the rows of the folders directive: the documents no other directive lists, under
+  // a heading row per folder.
+  void listFolders(std::ostream& out, std::vector<kroDocument*>* listed);
+  // Writes a project page named after templateName; false (and failed()) when it could not.
+  bool writeProjectPage(const vqString& templateName, const std::string& page);
   // Warns when document's page is already the page of an earlier source or a project page.
   void checkPageName(kroDocument* document, const vqString& path);
   // Lists directory as analyze() describes and calls onSource with the path of each source
@@ -158,16 +205,30 @@ class kroScriptor {
   // The documents in revision order, newest first.
   std::vector<kroDocument*> revisionOrder();
   // Writes the two row lines of a document on a project page: the file name (escaped) with
-  // its link, and second, text from the document's tags, sanitized as comment text is.
+  // the link to its page, and second, text from the document's tags, sanitized as comment
+  // text is.
   static void writeRow(std::ostream& page, kroDocument* document, const vqString& second);
 
   // The path of the first source analyzed for each page, the path compared exactly.
   std::unordered_map<std::string, vqString> pageSources_;
   bool recursive_ = false;
   int jobs_;
-  // What the index lists, for the pages written ahead: its categories and whether it has "*".
-  std::set<vqString> aheadCategories_;
-  bool aheadListsAll_ = false;
+  kroIndexPlan indexPlan_;
+  kroPageSink sink_;  // every page of the run goes through it
+  // The pages this report made, by their paths below the output directory, and the pages
+  // of an earlier run it removed.
+  std::set<std::string> made_;
+  int removed_ = 0;
+  int warnings_ = 0;  // warnings written, for the summary
+  // With a progress line: the program that names the summary, and when the run started.
+  const char* summaryProgram_ = nullptr;
+  struct timespec started_ = {0, 0};
+  // Writes the summary line when a progress line showed.
+  void writeSummary();
+  // The rendered class pages, by document.
+  std::unordered_map<const kroDocument*, Page> pages_;
+  // The documents whose page the progress line has counted.
+  std::unordered_set<const kroDocument*> paged_;
   std::vector<std::string> extensions_;  // ".cxx", then those added
   vqString outputDirectory_;
   std::unique_ptr<kroProgress> progress_;  // null when no line shows

@@ -241,23 +241,25 @@ TEST(kroPageTemplate, QuotedValueTable) {
 }
 
 // Runs each test in a fresh temporary working directory with an install directory inside it.
-class kroPageTemplateCopy : public ::testing::Test {
+class kroPageTemplateRender : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dir_.enter());
     ASSERT_EQ(0, mkdir("install", 0755));
   }
 
-  // Copies t.tpl to page.html as a writer that neither substitutes nor generates.
-  static bool plainCopy(kroPageTemplate* tpl, const char* page = "page.html") {
-    return tpl->copy(page, "kroDocument", "\"kroDocument\"", nullptr, nullptr);
+  // The page of a writer that neither substitutes nor generates, or "<not rendered>".
+  static std::string plainRender(kroPageTemplate* tpl) {
+    std::string page("<not rendered>");
+    tpl->render("\"kroDocument\"", nullptr, nullptr, &page);
+    return page;
   }
 
   ScratchDir dir_;
   const std::string installDir_ = dir_.file("install/");
 };
 
-TEST_F(kroPageTemplateCopy, EveryReadYieldsALine) {
+TEST_F(kroPageTemplateRender, EveryReadYieldsALine) {
   const std::string line255(255, 'a');
   const std::string line100k(100000, 'b');
   struct Row {
@@ -282,20 +284,18 @@ TEST_F(kroPageTemplateCopy, EveryReadYieldsALine) {
     for (const Row& row : rows) {
       SCOPED_TRACE(row.name);
       writeFile("t.tpl", row.tpl);
-      writeFile("page.html", "stale page text that is longer than most of the new pages\n");
       kroPageTemplate tpl("t.tpl", installDir_.c_str());
       kroReader::ReadFunction before = kroReader::setReadFunction(function);
       const bool opened = tpl.open();
       kroReader::setReadFunction(before);
       ASSERT_TRUE(opened);
-      EXPECT_TRUE(plainCopy(&tpl));
-      EXPECT_FALSE(tpl.found());  // the copy closed the template
-      EXPECT_EQ(row.page, readFile("page.html"));
+      EXPECT_EQ(row.page, plainRender(&tpl));
+      EXPECT_FALSE(tpl.found());  // rendering closed the template
     }
   }
 }
 
-TEST_F(kroPageTemplateCopy, DirectiveOutputFollowsItsLine) {
+TEST_F(kroPageTemplateRender, DirectiveOutputFollowsItsLine) {
   writeFile("t.tpl",
             "<head><title>&filename;</title>\n"
             "<meta name=\"kroDocument\" content=\"print\">\n"
@@ -312,7 +312,7 @@ TEST_F(kroPageTemplateCopy, DirectiveOutputFollowsItsLine) {
   // A tag text is sanitized: it cannot bring a directive (or any other element) of its own.
   tags["markup"] = "<meta name=\"kroDocument\" content=\"print\"><b>b</b>";
   std::vector<std::string> seen;
-  auto generate = [&](const vqString& content, std::ofstream& page) {
+  auto generate = [&](const vqString& content, std::ostream& page) {
     seen.push_back(content.c_str());
     page << "[" << kroPageTemplate::quotedValue(content) << "]\n";
   };
@@ -321,7 +321,8 @@ TEST_F(kroPageTemplateCopy, DirectiveOutputFollowsItsLine) {
     SCOPED_TRACE("substituting writer: the check sees the line after substitution");
     kroPageTemplate tpl("t.tpl", installDir_.c_str());
     ASSERT_TRUE(tpl.open());
-    EXPECT_TRUE(tpl.copy("a.html", "kroDocument", "\"kroDocument\"", &tags, generate));
+    std::string page;
+    EXPECT_TRUE(tpl.render("\"kroDocument\"", &tags, generate, &page));
     EXPECT_EQ(
         "<head><title>a</title>\n"
         "<meta name=\"kroDocument\" content=\"print\">\n"
@@ -333,7 +334,7 @@ TEST_F(kroPageTemplateCopy, DirectiveOutputFollowsItsLine) {
         "&lt;meta name=&quot;kroDocument&quot; content=&quot;print&quot;&gt;<b>b</b>\n"
         "  <META NAME=\"KROSCRIPTOR\" CONTENT=\"Tools\">\n"
         "</html>\n",
-        readFile("a.html"));
+        page);
     EXPECT_EQ((std::vector<std::string>{"content=\"print\">", "content=\"comments\">"}), seen);
   }
   {
@@ -341,7 +342,8 @@ TEST_F(kroPageTemplateCopy, DirectiveOutputFollowsItsLine) {
     seen.clear();
     kroPageTemplate tpl("t.tpl", installDir_.c_str());
     ASSERT_TRUE(tpl.open());
-    EXPECT_TRUE(tpl.copy("kroIndex.html", "kroScriptor", "\"kroScriptor\"", nullptr, generate));
+    std::string page;
+    EXPECT_TRUE(tpl.render("\"kroScriptor\"", nullptr, generate, &page));
     EXPECT_EQ(
         "<head><title>&filename;</title>\n"
         "<meta name=\"kroDocument\" content=\"print\">\n"
@@ -352,14 +354,14 @@ TEST_F(kroPageTemplateCopy, DirectiveOutputFollowsItsLine) {
         "  <META NAME=\"KROSCRIPTOR\" CONTENT=\"Tools\">\n"
         "[Tools]\n"
         "</html>\n",
-        readFile("kroIndex.html"));
+        page);
     EXPECT_EQ(std::vector<std::string>{"CONTENT=\"Tools\">"}, seen);
   }
 }
 
 // The three places in their order: the working directory, the fixed directory, the
 // program's share directory. A directory of the template's name holds no template.
-TEST_F(kroPageTemplateCopy, LookupOrder) {
+TEST_F(kroPageTemplateRender, LookupOrder) {
   static const char kDirectory[] = "<directory>";
   struct Row {
     const char* name;
@@ -395,11 +397,9 @@ TEST_F(kroPageTemplateCopy, LookupOrder) {
     if (row.opened >= 0) {
       // open() may be repeated, and opens the same file again.
       const std::string page = std::string(row.place[row.opened]) + "\n";
-      EXPECT_TRUE(plainCopy(&tpl, "one.html"));
+      EXPECT_EQ(page, plainRender(&tpl));
       ASSERT_TRUE(tpl.open());
-      EXPECT_TRUE(plainCopy(&tpl, "two.html"));
-      EXPECT_EQ(page, readFile("one.html"));
-      EXPECT_EQ(page, readFile("two.html"));
+      EXPECT_EQ(page, plainRender(&tpl));
     }
     for (const std::string& path : paths) {
       if (remove(path.c_str()) != 0) {
@@ -432,13 +432,12 @@ TEST(kroPageTemplate, ShareDirOfTable) {
 // Within a Reuse scope a template is read once, but any change to the file is seen: a new
 // text of another length, one of the same length with other times, one put in its place
 // under the same name, and its removal.
-TEST_F(kroPageTemplateCopy, ReusedTemplateFollowsTheFile) {
+TEST_F(kroPageTemplateRender, ReusedTemplateFollowsTheFile) {
   kroPageTemplate::Reuse reuse;
   auto pageFrom = [this](const char* name) {
     kroPageTemplate tpl(name, installDir_.c_str());
     if (!tpl.open()) return std::string("<not found>");
-    plainCopy(&tpl, "page.html");
-    return readFile("page.html");
+    return plainRender(&tpl);
   };
   writeFile("t.tpl", "first");
   EXPECT_EQ("first\n", pageFrom("t.tpl"));
@@ -461,7 +460,7 @@ TEST_F(kroPageTemplateCopy, ReusedTemplateFollowsTheFile) {
 }
 
 // A kept template serves writers that substitute tags and writers that do not, in turns.
-TEST_F(kroPageTemplateCopy, ReusedTemplateServesBothKindsOfWriter) {
+TEST_F(kroPageTemplateRender, ReusedTemplateServesBothKindsOfWriter) {
   kroPageTemplate::Reuse reuse;
   writeFile("t.tpl", "by &author; && co\n<meta name=\"kroDocument\" content=\"print\">\nend");
   kroPageTemplate::Tags tags;
@@ -470,68 +469,28 @@ TEST_F(kroPageTemplateCopy, ReusedTemplateServesBothKindsOfWriter) {
     SCOPED_TRACE(round);
     kroPageTemplate substituting("t.tpl", installDir_.c_str());
     ASSERT_TRUE(substituting.open());
-    EXPECT_TRUE(substituting.copy("a.html", "kroDocument", "kroDocument", &tags,
-                                  [](const vqString&, std::ofstream& page) { page << "[x]\n"; }));
-    EXPECT_EQ("by Ann & co\n<meta name=\"kroDocument\" content=\"print\">\n[x]\nend\n",
-              readFile("a.html"));
+    std::string page;
+    EXPECT_TRUE(substituting.render(
+        "kroDocument", &tags, [](const vqString&, std::ostream& out) { out << "[x]\n"; }, &page));
+    EXPECT_EQ("by Ann & co\n<meta name=\"kroDocument\" content=\"print\">\n[x]\nend\n", page);
     kroPageTemplate plain("t.tpl", installDir_.c_str());
     ASSERT_TRUE(plain.open());
-    EXPECT_TRUE(plainCopy(&plain, "b.html"));
     EXPECT_EQ("by &author; && co\n<meta name=\"kroDocument\" content=\"print\">\nend\n",
-              readFile("b.html"));
+              plainRender(&plain));
   }
 }
 
-TEST_F(kroPageTemplateCopy, NotFoundCreatesNoPage) {
+TEST_F(kroPageTemplateRender, NotFoundRendersNothing) {
   kroPageTemplate tpl("missing.template", installDir_.c_str());
   EXPECT_FALSE(tpl.open());
   EXPECT_FALSE(tpl.found());
   EXPECT_STREQ("", tpl.path().c_str());
 
-  // A copy without an open template fails and leaves existing pages alone.
-  writeFile("old.html", "old page\n");
-  EXPECT_FALSE(plainCopy(&tpl, "old.html"));
-  EXPECT_FALSE(plainCopy(&tpl, "new.html"));
-  EXPECT_EQ("old page\n", readFile("old.html"));
-  EXPECT_FALSE(exists("new.html"));
+  // Rendering without an open template fails and leaves the page as it was.
+  EXPECT_EQ("<not rendered>", plainRender(&tpl));
 }
 
-TEST_F(kroPageTemplateCopy, PageErrorsAreReported) {
-  struct Row {
-    const char* name;
-    const char* page;
-    const char* writer;
-    int err;
-  };
-  const Row rows[] = {
-      {"a directory in the way", "a.html", "kroDocument", EISDIR},
-      {"a full device", "/dev/full", "kroScriptor", ENOSPC},
-  };
-  writeFile("t.tpl", "<meta name=\"kroDocument\" content=\"print\">\nend\n");
-  ASSERT_EQ(0, mkdir("a.html", 0755));
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.name);
-    if (row.err == ENOSPC && !exists(row.page)) continue;
-    kroPageTemplate tpl("t.tpl", installDir_.c_str());
-    ASSERT_TRUE(tpl.open());
-    int calls = 0;
-    testing::internal::CaptureStderr();
-    bool ok = tpl.copy(row.page, row.writer, "kroDocument", nullptr,
-                       [&](const vqString&, std::ofstream& page) {
-                         ++calls;
-                         page << "generated\n";
-                       });
-    std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_FALSE(ok);
-    // The directive still ran: a writer's other work does not depend on its page.
-    EXPECT_EQ(1, calls);
-    EXPECT_EQ(std::string("ERROR: ") + row.writer + " could not create page '" + row.page +
-                  "'\n" + row.page + ": " + strerror(row.err) + "\n",
-              err);
-  }
-}
-
-TEST_F(kroPageTemplateCopy, DirectiveContentsListsTheWritersDirectivesInOrder) {
+TEST_F(kroPageTemplateRender, DirectiveContentsListsTheWritersDirectivesInOrder) {
   writeFile("t.tpl",
             "<meta name=\"kroScriptor\" content=\"Tools\">\n"
             "<meta name=\"kroDocument\" content=\"print\">\n"

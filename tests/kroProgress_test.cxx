@@ -110,11 +110,13 @@ TEST_F(kroProgressTest, LineShowsOnATerminalAndMessagesStartOnACleanLine) {
   size_t page = seen.find("\r\033[KERROR: kroDocument could not create page 'b.html'\n", pages);
   ASSERT_NE(std::string::npos, page);
   EXPECT_NE(std::string::npos, seen.find("\rkroscribe: 2 of 2 pages\033[K", page));
-  // Cleared at the end.
-  ASSERT_GE(seen.size(), 4u);
-  EXPECT_EQ("\r\033[K", seen.substr(seen.size() - 4));
-  // Apart from the line, the stream is the one without a terminal.
-  EXPECT_EQ(kMessages, std::regex_replace(seen, std::regex("\r[^\r\n]*\033\\[K"), ""));
+  // Cleared at the end, then the summary on a line of its own (the time varies).
+  const size_t summary = seen.rfind("\r\033[Kkroscribe: 2 sources, 3 pages written, 0 unchanged, "
+                                    "0 removed, 0 warnings in ");
+  ASSERT_NE(std::string::npos, summary);
+  EXPECT_TRUE(std::regex_match(seen.substr(summary + 3), std::regex("[^\n]* in [0-9]+\\.[0-9]{2} s\n")));
+  // Apart from the line and the summary, the stream is the one without a terminal.
+  EXPECT_EQ(kMessages, std::regex_replace(seen.substr(0, summary), std::regex("\r[^\r\n]*\033\\[K"), ""));
 }
 
 TEST_F(kroProgressTest, NothingOfTheLineReachesAPipe) {

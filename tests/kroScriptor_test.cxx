@@ -98,26 +98,29 @@ TEST(kroScriptorThreads, EveryByteAsOnOneThread) {
   fs::create_directories(tree / "src/sub/folder.cxx");  // a directory is no source
   ASSERT_EQ(mkfifo((tree / "src/fifo.cxx").c_str(), 0600), 0);
   const std::string source = (tree / "src").string();
-  const std::string arguments = "-o pages -r '" + source + "' '" + source + "/sub' '" +
-                                (tree / "missing").string() + "'";
-
-  for (int level = 0; level <= 5; ++level) {
-    SCOPED_TRACE("debug level " + std::to_string(level));
-    const std::string suffix = std::to_string(level);
-    const RunResult one = runKroscribe(work, "one" + suffix, level, "-j 1 " + arguments);
-    ASSERT_EQ(one.status, 1);  // the FIFO, the directory and the missing folder
-    ASSERT_FALSE(one.pages.empty());
-    ASSERT_NE(one.err.find("Is a directory"), std::string::npos);
-    ASSERT_NE(one.err.find("writes the same page as"), std::string::npos);
-    for (const char* jobs : {"2", "3", "8"}) {
-      SCOPED_TRACE(std::string("-j ") + jobs);
-      const RunResult many =
-          runKroscribe(work, "many" + suffix + "-" + jobs, level, std::string("-j ") + jobs + " " + arguments);
-      EXPECT_EQ(many.status, one.status);
-      EXPECT_EQ(many.out, one.out);
-      EXPECT_EQ(many.err, one.err);
-      EXPECT_EQ(many.both, one.both);
-      EXPECT_EQ(many.pages, one.pages);
+  // Flat, part3.cxx of both folders writes one page; with -r, pages go into folders.
+  for (const char* layout : {"", "-r "}) {
+    SCOPED_TRACE(layout);
+    const std::string arguments = std::string("-o pages ") + layout + "'" + source + "' '" +
+                                  source + "/sub' '" + (tree / "missing").string() + "'";
+    for (int level = 0; level <= 5; ++level) {
+      SCOPED_TRACE("debug level " + std::to_string(level));
+      const std::string suffix = std::string(layout[0] != '\0' ? "r" : "") + std::to_string(level);
+      const RunResult one = runKroscribe(work, "one" + suffix, level, "-j 1 " + arguments);
+      ASSERT_EQ(one.status, 1);  // the FIFO, the directory and the missing folder
+      ASSERT_FALSE(one.pages.empty());
+      ASSERT_NE(one.err.find("Is a directory"), std::string::npos);
+      ASSERT_EQ(one.err.find("writes the same page as") != std::string::npos, layout[0] == '\0');
+      for (const char* jobs : {"2", "3", "8"}) {
+        SCOPED_TRACE(std::string("-j ") + jobs);
+        const RunResult many = runKroscribe(work, "many" + suffix + "-" + jobs, level,
+                                            std::string("-j ") + jobs + " " + arguments);
+        EXPECT_EQ(many.status, one.status);
+        EXPECT_EQ(many.out, one.out);
+        EXPECT_EQ(many.err, one.err);
+        EXPECT_EQ(many.both, one.both);
+        EXPECT_EQ(many.pages, one.pages);
+      }
     }
   }
 }

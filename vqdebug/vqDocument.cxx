@@ -57,12 +57,12 @@ kroObject* commentBefore(kroObject* parent, int i) {
   return before;
 }
 
-void writeText(std::ofstream& fout, const vqString& text) {
+void writeText(std::ostream& fout, const vqString& text) {
   fout.write(text.data(), text.length());
 }
 
 // The comment cell's content: the comment, emphasised, or nothing.
-void writeCommentCell(std::ofstream& fout, const char* open, const vqString* comment) {
+void writeCommentCell(std::ostream& fout, const char* open, const vqString* comment) {
   fout << open;
   if (comment != nullptr) {
     fout << "<em>";
@@ -73,7 +73,7 @@ void writeCommentCell(std::ofstream& fout, const char* open, const vqString* com
 }
 
 // A row of the Messages, Events and Keys tables.
-void writeRow(std::ofstream& fout, const vqString& name, const vqString& second,
+void writeRow(std::ostream& fout, const vqString& name, const vqString& second,
               const vqString* comment) {
   fout << "<tr><td align=\"left\" width=\"20%\"><b>";
   kroHtml::writeEscaped(fout, name);
@@ -197,7 +197,7 @@ vqString vqDocument::getString(kroVariable* variable) {
   return result;
 }
 
-void vqDocument::printBeginTableHTML(const vqString& title, std::ofstream& fout) {
+void vqDocument::printBeginTableHTML(const vqString& title, std::ostream& fout) {
   if (tableBegin) return;
   fout << "<table border=\"0\" cellpadding=\"0\" cellspacing=\"0\""
           " width=\"650\" height=\"50\" background=\"subheading.gif\">\n";
@@ -212,13 +212,13 @@ void vqDocument::printBeginTableHTML(const vqString& title, std::ofstream& fout)
   tableBegin = true;
 }
 
-void vqDocument::printEndTableHTML(std::ofstream& fout) {
+void vqDocument::printEndTableHTML(std::ostream& fout) {
   if (!tableBegin) return;
   fout << "</table>\n";
   tableBegin = false;
 }
 
-void vqDocument::printMessagesHTML(std::ofstream& fout) {
+void vqDocument::printMessagesHTML(std::ostream& fout) {
   // Records are only looked up by name, never listed, so they need no order.
   struct NameHash {
     size_t operator()(const vqString& name) const { return vqNameIndex::hash(name); }
@@ -370,7 +370,7 @@ const std::vector<vqDocument::Registration>& vqDocument::registrationsBelow(kroO
   return registrations_;
 }
 
-void vqDocument::printEventsHTML(kroObject* object, std::ofstream& fout) {
+void vqDocument::printEventsHTML(kroObject* object, std::ostream& fout) {
   // A literal is shown as it stands; a string variable as the text it was built up to.
   auto text = [this](kroVariable* argument) {
     if (argument->type == "text") return argument->name;
@@ -394,7 +394,7 @@ void vqDocument::printEventsHTML(kroObject* object, std::ofstream& fout) {
   }
 }
 
-void vqDocument::printKeysHTML(kroObject* object, std::ofstream& fout) {
+void vqDocument::printKeysHTML(kroObject* object, std::ostream& fout) {
   for (const Registration& found : registrationsBelow(object)) {
     if (found.kind != Registration::kKey) continue;
     kroVariable* call = found.call;
@@ -406,7 +406,7 @@ void vqDocument::printKeysHTML(kroObject* object, std::ofstream& fout) {
   }
 }
 
-void vqDocument::printDebugsHTML(kroObject* object, std::ofstream& fout) {
+void vqDocument::printDebugsHTML(kroObject* object, std::ostream& fout) {
   for (const Registration& found : registrationsBelow(object)) {
     if (found.kind != Registration::kDebugFlag) continue;
     kroVariable* call = found.call;
@@ -421,9 +421,9 @@ void vqDocument::printDebugsHTML(kroObject* object, std::ofstream& fout) {
   }
 }
 
-void vqDocument::report() {
+bool vqDocument::render(std::string* page) {
   registrationsOf_ = nullptr;  // each page walks the tree as it is now
-  writePage([this](const vqString& content, std::ofstream& fout) {
+  return renderPage([this](const vqString& content, std::ostream& fout) {
     if (content.contains("\"header\"")) {
       printHeaderHTML(fout);
     } else if (content.contains("\"messages\"")) {
@@ -443,5 +443,5 @@ void vqDocument::report() {
     } else if (content.contains("\"comments\"")) {
       printCommentsHTML(root, vqString(), fout);
     }
-  });
+  }, page);
 }

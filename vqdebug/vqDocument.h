@@ -18,7 +18,8 @@
 #ifndef VQ_VQDOCUMENT_H_
 #define VQ_VQDOCUMENT_H_
 
-#include <fstream>
+#include <ostream>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -36,12 +37,10 @@ class vqDocument : public kroDocument {
   vqDocument();
   ~vqDocument() override;
 
-  // Writes the message page, named after the "filename" tag, from the page template. A
-  // template that cannot be found, or a page that cannot be written, makes failed() true.
+  // Renders the message page from the page template (report() writes it, named after the
+  // "filename" tag). A template that cannot be found makes failed() true.
   // REQUIRES: analyze() has run.
-  void report() override;
-  // The message page is written when it is asked for: false.
-  bool reportAhead() override { return false; }
+  bool render(std::string* page) override;
 
  private:
   // Lets the unit tests reach the analysis and the string reconstruction.
@@ -62,11 +61,11 @@ class vqDocument : public kroDocument {
 
   // The four sections of the page. A section writes its heading before its first row only;
   // the caller closes the table.
-  void printMessagesHTML(std::ofstream& fout);
-  void printEventsHTML(kroObject* object, std::ofstream& fout);
-  void printKeysHTML(kroObject* object, std::ofstream& fout);
-  void printDebugsHTML(kroObject* object, std::ofstream& fout);
-  void printBeginTableHTML(const vqString& title, std::ofstream& fout);
+  void printMessagesHTML(std::ostream& fout);
+  void printEventsHTML(kroObject* object, std::ostream& fout);
+  void printKeysHTML(kroObject* object, std::ostream& fout);
+  void printDebugsHTML(kroObject* object, std::ostream& fout);
+  void printBeginTableHTML(const vqString& title, std::ostream& fout);
 
   // A call that the events, keys or debug-flags section lists: child `index` of `parent`.
   struct Registration {
@@ -83,7 +82,7 @@ class vqDocument : public kroDocument {
   const std::vector<Registration>& registrationsBelow(kroObject* object);
   kroObject* registrationsOf_ = nullptr;
   std::vector<Registration> registrations_;
-  void printEndTableHTML(std::ofstream& fout);
+  void printEndTableHTML(std::ostream& fout);
 
   bool tableBegin;
 

@@ -1,0 +1,2 @@
+// category: Tools
+// description: listed under Tools, not in its folder

@@ -1,0 +1,2 @@
+// category: Misc
+// description: a category no directive names: under b/

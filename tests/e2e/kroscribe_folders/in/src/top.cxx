@@ -1,0 +1,1 @@
+// description: at the top: under ./

@@ -1,0 +1,2 @@
+// category: WIDGETS
+// description: a button

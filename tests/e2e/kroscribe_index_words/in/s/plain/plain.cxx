@@ -1,0 +1,1 @@
+// Without a category tag: listed under the none directive only.

@@ -1,0 +1,2 @@
+// "NONE" is "none": under the "none" directive, not under "*".
+// category: NONE

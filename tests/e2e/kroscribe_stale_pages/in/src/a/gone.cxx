@@ -1,0 +1,1 @@
+// Deleted before the second run: its page and its emptied folder go.

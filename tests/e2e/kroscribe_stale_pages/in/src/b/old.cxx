@@ -1,0 +1,1 @@
+// Renamed to new.cxx before the second run: old.html goes, new.html comes.

@@ -1,0 +1,1 @@
+// The definitions of Foo: Foo.html.

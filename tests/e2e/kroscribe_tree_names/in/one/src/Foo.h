@@ -1,0 +1,1 @@
+// The declaration of Foo: keeps its ending, Foo.h.html.

@@ -1,0 +1,1 @@
+// The template parts of Foo: Foo.hxx.html.

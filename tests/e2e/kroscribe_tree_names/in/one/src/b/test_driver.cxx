@@ -1,0 +1,1 @@
+// Same file name as a/test_driver.cxx.

@@ -1,0 +1,1 @@
+// See one/src/x.cxx.

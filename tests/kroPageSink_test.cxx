@@ -1,0 +1,64 @@
+#include "kroPageSink.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "test_support.h"
+
+namespace {
+
+TEST(kroPageSink, WritesThePageAndKeepsAnUnchangedOne) {
+  ScratchDir dir;
+  ASSERT_TRUE(dir.enter());
+  writeFile("page.html", "an older, longer page\n");
+  kroPageSink sink;
+  EXPECT_TRUE(sink.write("page.html", "new\n", "kroDocument"));
+  EXPECT_EQ("new\n", readFile("page.html"));
+  // A file that already holds the page is left as it is, time stamp included.
+  const struct timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
+  ASSERT_EQ(0, utimensat(AT_FDCWD, "page.html", times, 0));
+  EXPECT_TRUE(sink.write("page.html", "new\n", "kroDocument"));
+  struct stat st;
+  ASSERT_EQ(0, stat("page.html", &st));
+  EXPECT_EQ(1000000000, st.st_mtim.tv_sec);
+  // A page far larger than any buffer lands whole.
+  const std::string large(3 * 1024 * 1024 + 17, 'x');
+  EXPECT_TRUE(sink.write("page.html", large, "kroDocument"));
+  EXPECT_EQ(large, readFile("page.html"));
+}
+
+TEST(kroPageSink, PageErrorsAreReportedOnce) {
+  struct Row {
+    const char* name;
+    const char* page;
+    const char* writer;
+    int err;
+  };
+  const Row rows[] = {
+      {"a directory in the way", "a.html", "kroDocument", EISDIR},
+      {"a missing folder", "missing/a.html", "kroScriptor", ENOENT},
+      {"a full device", "/dev/full", "kroScriptor", ENOSPC},
+  };
+  ScratchDir dir;
+  ASSERT_TRUE(dir.enter());
+  ASSERT_EQ(0, mkdir("a.html", 0755));
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    if (row.err == ENOSPC && access(row.page, W_OK) != 0) continue;
+    testing::internal::CaptureStderr();
+    const bool ok = kroPageSink().write(row.page, "generated\n", row.writer);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(std::string("ERROR: ") + row.writer + " could not create page '" + row.page +
+                  "'\n" + row.page + ": " + strerror(row.err) + "\n",
+              err);
+  }
+}
+
+}  // namespace
