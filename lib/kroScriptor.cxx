@@ -31,6 +31,7 @@
 
 #include <dirent.h>
 #include <errno.h>
+#include <fnmatch.h>
 #include <stdio.h>
 #include <string.h>
 #include <sys/stat.h>
@@ -88,6 +89,14 @@ void warnSamePage(const vqString& path, const std::string& other, const vqString
   text += ": ";
   text.append(page.data(), static_cast<size_t>(page.length()));
   text += '\n';
+  warn(text);
+}
+
+// "WARNING: kroScriptor: no source files in '<directory>'"
+void warnNoSources(const vqString& directory) {
+  std::string text("WARNING: kroScriptor: no source files in '");
+  text.append(directory.data(), static_cast<size_t>(directory.length()));
+  text += "'\n";
   warn(text);
 }
 
@@ -220,6 +229,15 @@ bool kroScriptor::setOutputDirectory(const vqString& directory) {
   return true;
 }
 
+void kroScriptor::addExclude(const std::string& pattern) { excludes_.push_back(pattern); }
+
+bool kroScriptor::isExcluded(const char* relative) const {
+  for (const std::string& pattern : excludes_) {
+    if (fnmatch(pattern.c_str(), relative, 0) == 0) return true;
+  }
+  return false;
+}
+
 void kroScriptor::showProgress(const char* program) {
   if (debug != 0) return;
   progress_.reset(new kroProgress(program, true));
@@ -237,8 +255,19 @@ bool kroScriptor::isSource(const char* name) const {
   return false;
 }
 
-void kroScriptor::scan(const vqString& directory, bool reportErrors,
+bool kroScriptor::scan(const vqString& directory, bool reportErrors,
                        const std::function<void(const vqString& path)>& onSource) {
+  // A file is the only source of a directory of its own: the patterns see its name.
+  struct stat argument;
+  if (stat(directory.c_str(), &argument) == 0 && S_ISREG(argument.st_mode)) {
+    const char* slash = strrchr(directory.c_str(), '/');
+    if (!isExcluded(slash != nullptr ? slash + 1 : directory.c_str())) onSource(directory);
+    return false;
+  }
+  // The patterns see the paths below directory without it and the "/" that follows it.
+  const int length = directory.length();
+  const size_t below = length > 0 && directory[length - 1] == '/' ? length : length + 1;
+  bool opened = false;
   std::vector<vqString> pending(1, directory);
   std::vector<std::string> subdirectories;
   while (!pending.empty()) {
@@ -252,9 +281,13 @@ void kroScriptor::scan(const vqString& directory, bool reportErrors,
       }
       continue;
     }
+    opened = true;
     subdirectories.clear();
     while (struct dirent* entry = readdir(dir)) {
-      if (isSource(entry->d_name)) onSource(joined(listed, entry->d_name));
+      if (isSource(entry->d_name)) {
+        const vqString path = joined(listed, entry->d_name);
+        if (excludes_.empty() || !isExcluded(path.c_str() + below)) onSource(path);
+      }
       // Hidden directories (and "." and "..") are not entered, nor links to directories.
       if (!recursive_ || entry->d_name[0] == '.') continue;
       bool isDirectory = entry->d_type == DT_DIR;
@@ -262,7 +295,10 @@ void kroScriptor::scan(const vqString& directory, bool reportErrors,
         struct stat st;
         isDirectory = lstat(joined(listed, entry->d_name).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
       }
-      if (isDirectory) subdirectories.push_back(entry->d_name);
+      if (isDirectory &&
+          (excludes_.empty() || !isExcluded(joined(listed, entry->d_name).c_str() + below))) {
+        subdirectories.push_back(entry->d_name);
+      }
     }
     closedir(dir);
     std::sort(subdirectories.begin(), subdirectories.end(),
@@ -271,6 +307,7 @@ void kroScriptor::scan(const vqString& directory, bool reportErrors,
       pending.push_back(joined(listed, name->c_str()));
     }
   }
+  return opened;
 }
 
 void kroScriptor::analyze(const std::vector<std::string>& directories) {
@@ -417,10 +454,12 @@ void kroScriptor::analyzeAll(const std::vector<vqString>& directories) {
   {
     kroTrace::Capture::Attach attach(&listing);
     for (const vqString& directory : directories) {
-      scan(directory, true, [&sources, &listing](const vqString& path) {
+      const size_t found = sources.size();
+      const bool listed = scan(directory, true, [&sources, &listing](const vqString& path) {
         sources.push_back(Source{path, std::move(listing), false});
         listing = kroTrace::Capture();
       });
+      if (listed && sources.size() == found) warnNoSources(directory);
       groupEnds.push_back(sources.size());
     }
   }

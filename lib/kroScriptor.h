@@ -60,6 +60,10 @@ class kroScriptor {
   // Entries whose names end in extension (compared exactly, with case) are sources too,
   // besides those ending in ".cxx". REQUIRES: extension is not empty.
   void addExtension(const std::string& extension);
+  // Sources and subdirectories whose paths below the directory argument ("a/b/x.cxx", "a/b")
+  // match pattern, a shell glob as fnmatch() reads it without FNM_PATHNAME (so "*" matches
+  // "/" too), are left out; a subdirectory left out is not entered.
+  void addExclude(const std::string& pattern);
   // The pages go into directory, which is made, with its parents, when it is missing.
   // False when it cannot be made, after "ERROR: kroScriptor could not create directory
   // '<directory>'" and a line with the reason on standard error; failed() is then true.
@@ -80,7 +84,10 @@ class kroScriptor {
   // order, as a document of the path: directory, a "/" unless it ends in one, the entry's
   // name. When recursive, then each subdirectory the same way (depth first, in byte order of
   // the names), except those whose names begin with "." and links to directories. A
-  // directory that cannot be opened is reported on standard error and skipped. A source
+  // directory that cannot be opened is reported on standard error and skipped; one that
+  // gives no source at all is warned about there. A regular file given instead of a
+  // directory is the one source of its own directory, analyzed under the path as given,
+  // whatever its name ends in (an exclude pattern sees its name). A source
   // whose page equals that of a source analyzed before it in this run, or the index or
   // revisions page (compared exactly, as file names are), is warned about on standard error.
   void analyze(const vqString& directory);
@@ -149,9 +156,12 @@ class kroScriptor {
   void checkPageName(kroDocument* document, const vqString& path);
   // Lists directory as analyze() describes and calls onSource with the path of each source
   // entry. reportErrors: a directory that cannot be opened is reported (and failed() set).
-  void scan(const vqString& directory, bool reportErrors,
+  // True when directory is a directory and could be listed.
+  bool scan(const vqString& directory, bool reportErrors,
             const std::function<void(const vqString& path)>& onSource);
   bool isSource(const char* name) const;
+  // Whether an exclude pattern matches relative, a path below a directory argument.
+  bool isExcluded(const char* relative) const;
   // The path of the page made from a template of that name.
   vqString projectPage(const vqString& templateName) const;
 
@@ -169,6 +179,7 @@ class kroScriptor {
   std::set<vqString> aheadCategories_;
   bool aheadListsAll_ = false;
   std::vector<std::string> extensions_;  // ".cxx", then those added
+  std::vector<std::string> excludes_;    // the patterns of addExclude, in order
   vqString outputDirectory_;
   std::unique_ptr<kroProgress> progress_;  // null when no line shows
 };
