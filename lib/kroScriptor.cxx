@@ -257,11 +257,16 @@ bool kroScriptor::isSource(const char* name) const {
 
 bool kroScriptor::scan(const vqString& directory, bool reportErrors,
                        const std::function<void(const vqString& path)>& onSource) {
-  // A file is the only source of a directory of its own: the patterns see its name.
+  // A file is the only source of a directory of its own: the patterns see its name, and a
+  // bare name is read as the listing of "." would name it, so that its directory is ".".
   struct stat argument;
   if (stat(directory.c_str(), &argument) == 0 && S_ISREG(argument.st_mode)) {
     const char* slash = strrchr(directory.c_str(), '/');
-    if (!isExcluded(slash != nullptr ? slash + 1 : directory.c_str())) onSource(directory);
+    if (slash != nullptr) {
+      if (!isExcluded(slash + 1)) onSource(directory);
+    } else if (!isExcluded(directory.c_str())) {
+      onSource(joined(".", directory.c_str()));
+    }
     return false;
   }
   // The patterns see the paths below directory without it and the "/" that follows it.

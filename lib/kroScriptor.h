@@ -86,8 +86,9 @@ class kroScriptor {
   // the names), except those whose names begin with "." and links to directories. A
   // directory that cannot be opened is reported on standard error and skipped; one that
   // gives no source at all is warned about there. A regular file given instead of a
-  // directory is the one source of its own directory, analyzed under the path as given,
-  // whatever its name ends in (an exclude pattern sees its name). A source
+  // directory is the one source of its own directory, whatever its name ends in: analyzed
+  // under the path as given ("./" and the name for a bare name), left out when an exclude
+  // pattern matches its name. A source
   // whose page equals that of a source analyzed before it in this run, or the index or
   // revisions page (compared exactly, as file names are), is warned about on standard error.
   void analyze(const vqString& directory);
