@@ -1,6 +1,7 @@
 // kroScriptor is the project driver of a documentation run. analyze() scans one directory (and,
 // when asked, its subdirectories) and makes a document for every entry whose name ends in
-// ".cxx" or another extension added, keeping all documents of the run in one list ordered by
+// ".cxx" or another extension added and that no exclude pattern leaves out (a file named in
+// place of a directory is one such entry), keeping all documents of the run in one list ordered by
 // their "filename" tag (names that compare equal stay in the order they were analyzed).
 // report() then writes the index page, the class pages and the revisions page into the
 // working directory or the output directory.
