@@ -1,8 +1,9 @@
 // kroScriptor is the project driver of a documentation run. analyze() scans one directory (and,
 // when asked, its subdirectories) and makes a document for every entry whose name ends in
 // ".cxx" or another extension added and that no exclude pattern leaves out (a file named in
-// place of a directory is one such entry), keeping all documents of the run in one list ordered by
-// their "filename" tag (names that compare equal stay in the order they were analyzed).
+// place of a directory is one such entry), keeping all documents of the run in one list
+// ordered by their "filename" tag (names that compare equal stay in the order they were
+// analyzed).
 // report() then writes the index page, the class pages and the revisions page into the
 // working directory or the output directory.
 //
@@ -89,9 +90,9 @@ class kroScriptor {
   // gives no source at all is warned about there. A regular file given instead of a
   // directory is the one source of its own directory, whatever its name ends in: analyzed
   // under the path as given ("./" and the name for a bare name), left out when an exclude
-  // pattern matches its name. A source
-  // whose page equals that of a source analyzed before it in this run, or the index or
-  // revisions page (compared exactly, as file names are), is warned about on standard error.
+  // pattern matches its name. A source whose page equals that of a source analyzed before it
+  // in this run, or the index or revisions page (compared exactly, as file names are), is
+  // warned about on standard error.
   void analyze(const vqString& directory);
   // analyze() of each directory in order; with a progress line, their sources are counted
   // first by a listing of their own.
