@@ -2,6 +2,7 @@
 #                    DIRECTORIES <dir>...
 #                    [RECURSIVE]
 #                    [EXTENSIONS <ext>...]
+#                    [EXCLUDE <pattern>...]
 #                    [OUTPUT_DIRECTORY <dir>]
 #                    [TEMPLATE_DIRECTORY <dir>]
 #                    [ALL])
@@ -15,6 +16,9 @@
 # RECURSIVE (kroscribe -r) also reads the subdirectories of each directory, except hidden ones
 # (names beginning with ".") and links to directories. EXTENSIONS (kroscribe -x for each)
 # names further endings of source file names, such as .cpp; ".cxx" files are always read.
+# EXCLUDE (kroscribe --exclude for each) leaves out the source files and folders whose paths
+# below their directory match a pattern, a shell glob in which "*" matches "/" too, such as
+# "*_test.cxx" or "third_party"; a folder left out is not entered.
 #
 # kroscribe looks for its page templates in its working directory first, then in the
 # directory fixed when it was built (KROSCRIBE_TEMPLATE_DIR), then in the default templates
@@ -31,7 +35,8 @@
 # globbed with CONFIGURE_DEPENDS (recursively, without hidden folders, for RECURSIVE), so the
 # build itself notices a new or deleted source file and reconfigures, and the list of files is
 # written to <target>.kroscribe-sources, which is rewritten only when the list changes, so that
-# a deleted file also rebuilds the index.
+# a deleted file also rebuilds the index. Files that EXCLUDE leaves out are still among the
+# files watched, so changing one of them runs kroscribe again, which does no harm.
 #
 # The output directory's property KROSCRIBE_OUTPUT_DIRECTORY on <target> names where the
 # pages are, for install(DIRECTORY) rules of the calling project.
@@ -40,7 +45,7 @@ include_guard(GLOBAL)
 
 function(kroscribe_add_docs target)
   cmake_parse_arguments(PARSE_ARGV 1 arg "ALL;RECURSIVE" "OUTPUT_DIRECTORY;TEMPLATE_DIRECTORY"
-                        "DIRECTORIES;EXTENSIONS")
+                        "DIRECTORIES;EXTENSIONS;EXCLUDE")
   if(arg_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "kroscribe_add_docs(${target}): unknown arguments: ${arg_UNPARSED_ARGUMENTS}")
   endif()
@@ -76,6 +81,12 @@ function(kroscribe_add_docs target)
     list(APPEND extensions "${extension}")
   endforeach()
   list(REMOVE_DUPLICATES extensions)
+  foreach(pattern IN LISTS arg_EXCLUDE)
+    if(pattern STREQUAL "")
+      message(FATAL_ERROR "kroscribe_add_docs(${target}): an empty pattern in EXCLUDE")
+    endif()
+    list(APPEND options --exclude "${pattern}")
+  endforeach()
 
   # The directories in command-line order, and the source files kroscribe will read: names
   # ending in an extension exactly (the glob is case-sensitive, as kroscribe's test is). A

@@ -25,13 +25,18 @@ const kroCommandLine::Program kProgram = {
     "{directory}",
     "directory...",
     "kroscribe writes HTML reference pages for the C++ source files of directories: one page\n"
-    "per file, an index page by category and a revisions page.\n",
+    "per file, an index page by category and a revisions page. A file given instead of a\n"
+    "directory is read whatever its name ends in. On a terminal, a line on standard error\n"
+    "shows how far the run has got (without control sequences when TERM is dumb).\n",
     {
         {'r', "recursive", nullptr,
          "also the subdirectories, depth first (not hidden ones or links)"},
         {'o', "output", "DIR", "write the pages into DIR (made when missing)"},
         {'x', "extension", "EXT", "also read the files whose names end in EXT (repeatable)"},
-        {'j', "jobs", "N", "analyze on N threads (default: one per processor online)"},
+        {0, "exclude", "PATTERN",
+         "skip the files and folders whose path matches the glob PATTERN (repeatable)"},
+        {'j', "jobs", "N", "analyze on N threads (0, the default: one per processor online)"},
+        {'q', "quiet", nullptr, "show no progress line"},
     },
 };
 
@@ -48,21 +53,22 @@ int main(int argc, char** argv) {
     char* end = nullptr;
     errno = 0;
     const long n = strtol(value.c_str(), &end, 10);
-    if (end == value.c_str() || *end != '\0' || errno != 0 || n < 1 || n > kMaxJobs) {
-      fprintf(stderr, "%s: option '--jobs' needs a whole number from 1 to %d, not '%s'\n",
+    if (end == value.c_str() || *end != '\0' || errno != 0 || n < 0 || n > kMaxJobs) {
+      fprintf(stderr, "%s: option '--jobs' needs a whole number from 0 to %d, not '%s'\n",
               kProgram.name, kMaxJobs, value.c_str());
       return 255;
     }
-    jobs = static_cast<int>(n);
+    jobs = n == 0 ? kroScriptor::onlineProcessors() : static_cast<int>(n);
   }
   kroHeap::useLargePages();
   std::unique_ptr<kroScriptor> scriptor(new kroScriptor());
   scriptor->setJobs(jobs);
   scriptor->setRecursive(line.has("recursive"));
   for (const std::string& extension : line.values("extension")) scriptor->addExtension(extension);
+  for (const std::string& pattern : line.values("exclude")) scriptor->addExclude(pattern);
   const std::vector<std::string> outputs = line.values("output");  // the last one counts
   if (!outputs.empty() && !scriptor->setOutputDirectory(outputs.back().c_str())) return 1;
-  scriptor->showProgress(kProgram.name);
+  if (!line.has("quiet")) scriptor->showProgress(kProgram.name);
   scriptor->analyze(line.arguments());
   scriptor->report();
   return scriptor->failed() ? 1 : 0;  // the driver, and with it every document, goes after

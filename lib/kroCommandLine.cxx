@@ -42,15 +42,22 @@ const kroCommandLine::Option* kroCommandLine::find(const char* word) const {
 }
 
 kroCommandLine::Outcome kroCommandLine::fail(const std::string& message, const char* argv0) {
-  text_ = message;
-  text_ += std::string("Usage: ") + argv0 + " " + program_.operands + "\n\n";
-  return outcome_ = message.empty() ? kUsage : kError;
+  if (message.empty()) {
+    text_ = std::string("Usage: ") + argv0 + " " + program_.operands + "\n\n";
+    return outcome_ = kUsage;
+  }
+  text_ = message + synopsis();
+  text_ += std::string("Try '") + argv0 + " --help' for more information.\n";
+  return outcome_ = kError;
+}
+
+std::string kroCommandLine::synopsis() const {
+  return std::string("Usage: ") + program_.name + " [options] " + program_.synopsis + "\n";
 }
 
 std::string kroCommandLine::help() const {
   std::string text = program_.description;
-  text += std::string("\nUsage: ") + program_.name + " [options] " + program_.synopsis +
-          "\n\nOptions:\n";
+  text += "\n" + synopsis() + "\nOptions:\n";
   for (const Option& o : known_) {
     std::string left = o.shortName ? std::string("  -") + o.shortName + ", " : "      ";
     left += std::string("--") + o.longName;

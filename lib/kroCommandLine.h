@@ -3,6 +3,10 @@
 // description, their own options) and leave the rest to this class: the words of --help and
 // --version, the message for a bad option and the usage message.
 //
+// A run without arguments gets the short usage message ("Usage: <argv0> <operands>" and an
+// empty line). A bad option (unknown, or its value missing) gets a line naming it, the
+// synopsis line of --help and "Try '<argv0> --help' for more information.".
+//
 // The rules: options come first. The first word that does not begin with "-" ends them, and
 // so does "--", which is dropped; a lone "-" is an argument. An option is given whole, as
 // "-o" or "--output" (no "--output=DIR", no "-rx"); an option that takes a value takes the
@@ -40,8 +44,8 @@ class kroCommandLine {
     kHelp,     // text(): the help, for standard output
     kVersion,  // text(): "<name> <version>\n", for standard output
     kUsage,    // text(): the usage message (no argument was given), for standard error
-    kError,    // text(): the message about the bad option, then the usage message, for
-               // standard error
+    kError,    // text(): the message about the bad option, the synopsis of the help and a
+               // pointer to --help, for standard error
   };
 
   // program must outlive this object.
@@ -67,8 +71,11 @@ class kroCommandLine {
 
  private:
   const Option* find(const char* word) const;
-  // Sets text() to message (a line, or empty) followed by the usage message.
+  // Sets text() to the usage message when message is empty, else to message (a line), the
+  // synopsis and the pointer to --help.
   Outcome fail(const std::string& message, const char* argv0);
+  // "Usage: <name> [options] <synopsis>\n", as the help shows it.
+  std::string synopsis() const;
   std::string help() const;
 
   const Program& program_;

@@ -6,12 +6,20 @@
 #include "kroProgress.h"
 
 #include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
 #include <time.h>
 #include <unistd.h>
 
 namespace {
 
 const char kClear[] = "\r\033[K";
+
+// A terminal that says it takes no control sequences, such as an editor's shell window.
+bool isDumbTerminal() {
+  const char* term = getenv("TERM");
+  return term != nullptr && strcmp(term, "dumb") == 0;
+}
 
 int64_t now() {
   struct timespec ts;
@@ -24,7 +32,7 @@ int64_t now() {
 kroProgress* kroProgress::current_ = nullptr;
 
 kroProgress::kroProgress(const char* program, bool wanted)
-    : program_(program), shown_(wanted && isatty(2)) {
+    : program_(program), shown_(wanted && isatty(2)), plain_(isDumbTerminal()) {
   if (shown_) current_ = this;
 }
 
@@ -54,7 +62,13 @@ void kroProgress::draw() {
   line_ = "\r";
   line_ += program_;
   line_ += ": " + std::to_string(done_) + " of " + std::to_string(total_) + " " + what_;
-  line_ += "\033[K";
+  const size_t width = line_.size() - 1;
+  if (!plain_) {
+    line_ += "\033[K";
+  } else if (width < width_) {
+    line_.append(width_ - width, ' ');  // over the rest of a longer line before
+  }
+  width_ = width;
   fwrite(line_.data(), 1, line_.size(), stderr);
   fflush(stderr);
   drawn_ = true;
@@ -63,7 +77,13 @@ void kroProgress::draw() {
 
 void kroProgress::clearLine() {
   if (current_ == nullptr || !current_->drawn_) return;
-  fputs(kClear, stderr);
+  if (current_->plain_) {
+    std::string blank = "\r" + std::string(current_->width_, ' ') + "\r";
+    fwrite(blank.data(), 1, blank.size(), stderr);
+  } else {
+    fputs(kClear, stderr);
+  }
+  current_->width_ = 0;
   fflush(stderr);
   current_->drawn_ = false;
 }

@@ -1,7 +1,9 @@
 // kroProgress is the line that tells how far a run has got while it works on a terminal, such
 // as "kroscribe: 1234 of 5000 sources". It lives on standard error and is rewritten in place
 // ("\r", the text, then clear-to-end-of-line), at most every kInterval and at the end of each
-// phase, so that drawing it costs nothing measurable; the destructor clears it.
+// phase, so that drawing it costs nothing measurable; the destructor clears it. When TERM is
+// "dumb" the line takes no control sequences: it is redrawn after a carriage return and
+// cleared by spaces.
 //
 // Whether the line shows is decided once, at construction: only when the caller wants it and
 // standard error is a terminal. Otherwise every call does nothing, so no byte of it reaches a
@@ -55,10 +57,12 @@ class kroProgress {
 
   const char* program_;
   const bool shown_;
+  const bool plain_;  // TERM=dumb: carriage returns and spaces only
   const char* what_ = "";
   int done_ = 0;
   int total_ = 0;
   bool drawn_ = false;   // the line is on the terminal now
+  size_t width_ = 0;     // the characters of the line on the terminal now
   int64_t lastDrawn_ = 0;  // when it was drawn last, in nanoseconds of the monotonic clock
   std::string line_;
 };

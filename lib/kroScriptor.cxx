@@ -34,6 +34,7 @@
 #include <limits.h>
 #include <stdlib.h>
 #include <errno.h>
+#include <fnmatch.h>
 #include <stdio.h>
 #include <string.h>
 #include <sys/stat.h>
@@ -97,6 +98,14 @@ void warnSamePage(const vqString& path, const std::string& other, const vqString
   warn(text);
 }
 
+// "WARNING: kroScriptor: no source files in '<directory>'"
+void warnNoSources(const vqString& directory) {
+  std::string text("WARNING: kroScriptor: no source files in '");
+  text.append(directory.data(), static_cast<size_t>(directory.length()));
+  text += "'\n";
+  warn(text);
+}
+
 // "WARNING: kroScriptor: no index directive lists category '<category>'; no page for
 // <filename>, <filename>..."
 void warnUnlisted(const vqString& category, const std::vector<kroDocument*>& documents) {
@@ -140,11 +149,13 @@ vqString lastName(const vqString& directory) {
   return vqString(name.c_str());
 }
 
-// Where the part of path below directory begins, path being a path scan() made from it.
+// Where the part of path below directory begins, path being a path scan() made from it; for
+// a file given in place of a directory, where its name begins.
 int relativeStart(const vqString& directory, const vqString& path) {
   int start = directory.length();
-  if (start < path.length() && path[start] == '/') ++start;
-  return start;
+  if (start < path.length() && path[start] == '/') return start + 1;
+  if (start < path.length() && start > 0 && path[start - 1] == '/') return start;
+  return path.find_last_of("/", vqString::npos) + 1;
 }
 
 // directory, a "/" unless it ends in one, and name.
@@ -260,6 +271,15 @@ bool kroScriptor::setOutputDirectory(const vqString& directory) {
   return true;
 }
 
+void kroScriptor::addExclude(const std::string& pattern) { excludes_.push_back(pattern); }
+
+bool kroScriptor::isExcluded(const char* relative) const {
+  for (const std::string& pattern : excludes_) {
+    if (fnmatch(pattern.c_str(), relative, 0) == 0) return true;
+  }
+  return false;
+}
+
 void kroScriptor::showProgress(const char* program) {
   if (debug != 0) return;
   progress_.reset(new kroProgress(program, true));
@@ -296,8 +316,24 @@ bool kroScriptor::isSource(const char* name) const {
   return false;
 }
 
-void kroScriptor::scan(const vqString& directory, bool reportErrors,
+bool kroScriptor::scan(const vqString& directory, bool reportErrors,
                        const std::function<void(const vqString& path)>& onSource) {
+  // A file is the only source of a directory of its own: the patterns see its name, and a
+  // bare name is read as the listing of "." would name it, so that its directory is ".".
+  struct stat argument;
+  if (stat(directory.c_str(), &argument) == 0 && S_ISREG(argument.st_mode)) {
+    const char* slash = strrchr(directory.c_str(), '/');
+    if (slash != nullptr) {
+      if (!isExcluded(slash + 1)) onSource(directory);
+    } else if (!isExcluded(directory.c_str())) {
+      onSource(joined(".", directory.c_str()));
+    }
+    return false;
+  }
+  // The patterns see the paths below directory without it and the "/" that follows it.
+  const int length = directory.length();
+  const size_t below = length > 0 && directory[length - 1] == '/' ? length : length + 1;
+  bool opened = false;
   std::vector<vqString> pending(1, directory);
   std::vector<std::string> subdirectories;
   while (!pending.empty()) {
@@ -311,9 +347,13 @@ void kroScriptor::scan(const vqString& directory, bool reportErrors,
       }
       continue;
     }
+    opened = true;
     subdirectories.clear();
     while (struct dirent* entry = readdir(dir)) {
-      if (isSource(entry->d_name)) onSource(joined(listed, entry->d_name));
+      if (isSource(entry->d_name)) {
+        const vqString path = joined(listed, entry->d_name);
+        if (excludes_.empty() || !isExcluded(path.c_str() + below)) onSource(path);
+      }
       // Hidden directories (and "." and "..") are not entered, nor links to directories.
       if (!recursive_ || entry->d_name[0] == '.') continue;
       bool isDirectory = entry->d_type == DT_DIR;
@@ -321,7 +361,10 @@ void kroScriptor::scan(const vqString& directory, bool reportErrors,
         struct stat st;
         isDirectory = lstat(joined(listed, entry->d_name).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
       }
-      if (isDirectory) subdirectories.push_back(entry->d_name);
+      if (isDirectory &&
+          (excludes_.empty() || !isExcluded(joined(listed, entry->d_name).c_str() + below))) {
+        subdirectories.push_back(entry->d_name);
+      }
     }
     closedir(dir);
     std::sort(subdirectories.begin(), subdirectories.end(),
@@ -330,6 +373,7 @@ void kroScriptor::scan(const vqString& directory, bool reportErrors,
       pending.push_back(joined(listed, name->c_str()));
     }
   }
+  return opened;
 }
 
 void kroScriptor::analyze(const std::vector<std::string>& directories) {
@@ -555,7 +599,8 @@ void kroScriptor::analyzeAll(const std::vector<vqString>& directories) {
         prefix = lastName(directory);
         prefix.append('/');
       }
-      scan(directory, true, [&](const vqString& path) {
+      const size_t found = sources.size();
+      const bool listed = scan(directory, true, [&](const vqString& path) {
         sources.push_back(Source{path, std::move(listing), false, vqString()});
         if (recursive_) {
           sources.back().page = prefix;
@@ -563,6 +608,7 @@ void kroScriptor::analyzeAll(const std::vector<vqString>& directories) {
         }
         listing = kroTrace::Capture();
       });
+      if (listed && sources.size() == found) warnNoSources(directory);
       groupEnds.push_back(sources.size());
     }
   }

@@ -1,7 +1,9 @@
 // kroScriptor is the project driver of a documentation run. analyze() scans one directory (and,
 // when asked, its subdirectories) and makes a document for every entry whose name ends in
-// ".cxx" or another extension added, keeping all documents of the run in one list ordered by
-// their "filename" tag (names that compare equal stay in the order they were analyzed).
+// ".cxx" or another extension added and that no exclude pattern leaves out (a file named in
+// place of a directory is one such entry), keeping all documents of the run in one list
+// ordered by their "filename" tag (names that compare equal stay in the order they were
+// analyzed).
 // report() then writes the index page, the class pages and the revisions page into the
 // working directory or the output directory.
 //
@@ -72,6 +74,10 @@ class kroScriptor {
   // Entries whose names end in extension (compared exactly, with case) are sources too,
   // besides those ending in ".cxx". REQUIRES: extension is not empty.
   void addExtension(const std::string& extension);
+  // Sources and subdirectories whose paths below the directory argument ("a/b/x.cxx", "a/b")
+  // match pattern, a shell glob as fnmatch() reads it without FNM_PATHNAME (so "*" matches
+  // "/" too), are left out; a subdirectory left out is not entered.
+  void addExclude(const std::string& pattern);
   // The pages go into directory, which is made, with its parents, when it is missing.
   // False when it cannot be made, after "ERROR: kroScriptor could not create directory
   // '<directory>'" and a line with the reason on standard error; failed() is then true.
@@ -93,9 +99,13 @@ class kroScriptor {
   // order, as a document of the path: directory, a "/" unless it ends in one, the entry's
   // name. When recursive, then each subdirectory the same way (depth first, in byte order of
   // the names), except those whose names begin with "." and links to directories. A
-  // directory that cannot be opened is reported on standard error and skipped. A source
-  // whose page equals that of a source analyzed before it in this run, or the index or
-  // revisions page (compared exactly, as file names are), is warned about on standard error.
+  // directory that cannot be opened is reported on standard error and skipped; one that
+  // gives no source at all is warned about there. A regular file given instead of a
+  // directory is the one source of its own directory, whatever its name ends in: analyzed
+  // under the path as given ("./" and the name for a bare name), left out when an exclude
+  // pattern matches its name. A source whose page equals that of a source analyzed before it
+  // in this run, or the index or revisions page (compared exactly, as file names are), is
+  // warned about on standard error.
   void analyze(const vqString& directory);
   // analyze() of each directory in order; with a progress line, their sources are counted
   // first by a listing of their own.
@@ -196,9 +206,12 @@ class kroScriptor {
   void checkPageName(kroDocument* document, const vqString& path);
   // Lists directory as analyze() describes and calls onSource with the path of each source
   // entry. reportErrors: a directory that cannot be opened is reported (and failed() set).
-  void scan(const vqString& directory, bool reportErrors,
+  // True when directory is a directory and could be listed.
+  bool scan(const vqString& directory, bool reportErrors,
             const std::function<void(const vqString& path)>& onSource);
   bool isSource(const char* name) const;
+  // Whether an exclude pattern matches relative, a path below a directory argument.
+  bool isExcluded(const char* relative) const;
   // The path of the page made from a template of that name.
   vqString projectPage(const vqString& templateName) const;
 
@@ -230,6 +243,7 @@ class kroScriptor {
   // The documents whose page the progress line has counted.
   std::unordered_set<const kroDocument*> paged_;
   std::vector<std::string> extensions_;  // ".cxx", then those added
+  std::vector<std::string> excludes_;    // the patterns of addExclude, in order
   vqString outputDirectory_;
   std::unique_ptr<kroProgress> progress_;  // null when no line shows
 };

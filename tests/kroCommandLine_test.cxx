@@ -20,6 +20,10 @@ const kroCommandLine::Program kProgram = {
 };
 
 const char kUsage[] = "Usage: ./prog {directory}\n\n";
+// After a bad option: the help's synopsis, then where to read more.
+const char kTryHelp[] =
+    "Usage: prog [options] directory...\n"
+    "Try './prog --help' for more information.\n";
 
 typedef std::vector<std::string> Words;
 
@@ -54,25 +58,28 @@ TEST(kroCommandLine, OptionsComeFirstAndEndAtTheFirstArgumentOrDoubleDash) {
       {{"-r"}, K::kUsage, {}, true, {}, {}, kUsage},
       {{"--"}, K::kUsage, {}, false, {}, {}, kUsage},
       // Missing values, the last word or an empty one.
-      {{"-o"}, K::kError, {}, false, {}, {}, std::string("prog: option '-o' needs a value\n") + kUsage},
+      {{"-o"}, K::kError, {}, false, {}, {}, std::string("prog: option '-o' needs a value\n") + kTryHelp},
       {{"-r", "--extension"}, K::kError, {}, true, {}, {},
-       std::string("prog: option '--extension' needs a value\n") + kUsage},
+       std::string("prog: option '--extension' needs a value\n") + kTryHelp},
       {{"-o", "", "d"}, K::kError, {}, false, {}, {},
-       std::string("prog: option '-o' needs a value\n") + kUsage},
+       std::string("prog: option '-o' needs a value\n") + kTryHelp},
       // Options are given whole: no "=value", no grouped letters, no abbreviations.
-      {{"-q", "d"}, K::kError, {}, false, {}, {}, std::string("prog: unknown option '-q'\n") + kUsage},
+      {{"-q", "d"}, K::kError, {}, false, {}, {}, std::string("prog: unknown option '-q'\n") + kTryHelp},
       {{"--output=out", "d"}, K::kError, {}, false, {}, {},
-       std::string("prog: unknown option '--output=out'\n") + kUsage},
+       std::string("prog: unknown option '--output=out'\n") + kTryHelp},
       {{"-rx", ".cc", "d"}, K::kError, {}, false, {}, {},
-       std::string("prog: unknown option '-rx'\n") + kUsage},
-      {{"--rec", "d"}, K::kError, {}, false, {}, {}, std::string("prog: unknown option '--rec'\n") + kUsage},
+       std::string("prog: unknown option '-rx'\n") + kTryHelp},
+      {{"--rec", "d"}, K::kError, {}, false, {}, {}, std::string("prog: unknown option '--rec'\n") + kTryHelp},
       {{"---recursive", "d"}, K::kError, {}, false, {}, {},
-       std::string("prog: unknown option '---recursive'\n") + kUsage},
-      {{"-v", "d"}, K::kError, {}, false, {}, {}, std::string("prog: unknown option '-v'\n") + kUsage},
+       std::string("prog: unknown option '---recursive'\n") + kTryHelp},
+      {{"-v", "d"}, K::kError, {}, false, {}, {}, std::string("prog: unknown option '-v'\n") + kTryHelp},
+      // Values read before a bad option leave no trace in the message.
+      {{"-o", "out", "-x", ".cc", "-Q", "d"}, K::kError, {}, false, {}, {},
+       std::string("prog: unknown option '-Q'\n") + kTryHelp},
       // Help and version end the parse where they stand, so a bad option before them counts.
       {{"--version", "--bogus"}, K::kVersion, {}, false, {}, {}, std::string("prog ") + KRO_VERSION + "\n"},
       {{"--bogus", "--help"}, K::kError, {}, false, {}, {},
-       std::string("prog: unknown option '--bogus'\n") + kUsage},
+       std::string("prog: unknown option '--bogus'\n") + kTryHelp},
       {{"-r", "-h", "-o"}, K::kHelp, {}, true, {}, {}, ""},
   };
   for (const Case& c : cases) {
@@ -122,13 +129,18 @@ TEST(kroCommandLine, HelpListsEveryOptionTheTemplatePlacesAndTheEnvironment) {
             line.text());
 }
 
-// The usage message names the program as it was started; without any argv[0] at all it names
-// the program.
+// The usage message and the pointer to --help name the program as it was started (the
+// synopsis, like the help, names it by its name); without any argv[0] at all they name the
+// program.
 TEST(kroCommandLine, UsageNamesArgvZero) {
   const char* argv[] = {"/opt/bin/prog", "-o"};
   kroCommandLine line(kProgram);
   line.parse(2, argv);
-  EXPECT_EQ("prog: option '-o' needs a value\nUsage: /opt/bin/prog {directory}\n\n", line.text());
+  EXPECT_EQ(
+      "prog: option '-o' needs a value\n"
+      "Usage: prog [options] directory...\n"
+      "Try '/opt/bin/prog --help' for more information.\n",
+      line.text());
   kroCommandLine none(kProgram);
   EXPECT_EQ(kroCommandLine::kUsage, none.parse(0, argv));
   EXPECT_EQ("Usage: prog {directory}\n\n", none.text());

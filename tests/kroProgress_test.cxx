@@ -7,11 +7,13 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <string.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <functional>
 #include <regex>
 #include <string>
 
@@ -22,9 +24,39 @@ namespace {
 
 enum class Sink { kTerminal, kPipe };
 
+// Runs child in a child process in dir, its standard error on sink and its standard output
+// on /dev/null, with KROSCRIPTOR_DEBUG set to debug (unset when null) and TERM to term (left
+// alone when null), and returns what reached standard error.
+std::string runChild(const std::string& dir, Sink sink, const char* debug, const char* term,
+                     const std::function<void()>& child);
+
 // Runs a kroscribe project in dir (src/ with two sources, a missing directory, a page that
-// cannot be written) with the given debug level, and returns what reached standard error.
-std::string runProject(const std::string& dir, Sink sink, const char* debug) {
+// cannot be written) through the driver, and returns what reached standard error.
+std::string runProject(const std::string& dir, Sink sink, const char* debug,
+                       const char* term = nullptr) {
+  return runChild(dir, sink, debug, term, []() {
+    kroScriptor scriptor;
+    scriptor.showProgress("kroscribe");
+    scriptor.analyze(std::vector<std::string>{"src", "missing"});
+    scriptor.report();
+  });
+}
+
+// The same project through the kroscribe program, with option (or none when null).
+std::string runProgram(const std::string& dir, const char* option) {
+  return runChild(dir, Sink::kTerminal, nullptr, nullptr, [option]() {
+    const std::string program = std::string(KRO_PROGRAM_DIR) + "/kroscribe";
+    if (option) {
+      execl(program.c_str(), "kroscribe", option, "src", "missing", static_cast<char*>(nullptr));
+    } else {
+      execl(program.c_str(), "kroscribe", "src", "missing", static_cast<char*>(nullptr));
+    }
+    _exit(127);
+  });
+}
+
+std::string runChild(const std::string& dir, Sink sink, const char* debug, const char* term,
+                     const std::function<void()>& child) {
   int reader = -1;
   int writer = -1;
   if (sink == Sink::kTerminal) {
@@ -41,8 +73,8 @@ std::string runProject(const std::string& dir, Sink sink, const char* debug) {
     reader = fds[0];
     writer = fds[1];
   }
-  pid_t child = fork();
-  if (child == 0) {
+  pid_t pid = fork();
+  if (pid == 0) {
     close(reader);
     dup2(writer, 2);
     close(writer);
@@ -53,13 +85,9 @@ std::string runProject(const std::string& dir, Sink sink, const char* debug) {
     } else {
       unsetenv("KROSCRIPTOR_DEBUG");
     }
+    if (term) setenv("TERM", term, 1);
     if (chdir(dir.c_str()) != 0) _exit(2);
-    {
-      kroScriptor scriptor;
-      scriptor.showProgress("kroscribe");
-      scriptor.analyze(std::vector<std::string>{"src", "missing"});
-      scriptor.report();
-    }
+    child();
     fflush(stdout);
     _exit(0);
   }
@@ -70,8 +98,9 @@ std::string runProject(const std::string& dir, Sink sink, const char* debug) {
   for (ssize_t n; (n = read(reader, buffer, sizeof(buffer))) > 0;) text.append(buffer, n);
   close(reader);
   int status = 0;
-  waitpid(child, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "child failed";
+  waitpid(pid, &status, 0);
+  // The program ends with status 1 for the missing directory.
+  if (!WIFEXITED(status) || WEXITSTATUS(status) > 1) return "child failed";
   return text;
 }
 
@@ -121,6 +150,33 @@ TEST_F(kroProgressTest, LineShowsOnATerminalAndMessagesStartOnACleanLine) {
 
 TEST_F(kroProgressTest, NothingOfTheLineReachesAPipe) {
   EXPECT_EQ(kMessages, runProject(dir_.path(), Sink::kPipe, nullptr));
+}
+
+// A terminal that takes no control sequences gets the line redrawn after a carriage return,
+// spaces over what a longer line left, and cleared by spaces.
+TEST_F(kroProgressTest, DumbTerminalGetsNoControlSequences) {
+  const std::string seen = runProject(dir_.path(), Sink::kTerminal, nullptr, "dumb");
+  SCOPED_TRACE(seen);
+  EXPECT_EQ(std::string::npos, seen.find('\033'));
+  EXPECT_EQ(0u, seen.find("\rkroscribe: 0 of 2 sources\r"));
+  // Each message clears the line first: "kroscribe: N of 2 sources" before the first.
+  const std::string blank = "\r" + std::string(strlen("kroscribe: 0 of 2 sources"), ' ') + "\r";
+  EXPECT_NE(std::string::npos, seen.find(blank + "ERROR: kroScriptor could not open directory"));
+  // The shorter line of the next phase covers the end of the longer one.
+  EXPECT_NE(std::string::npos, seen.find("\rkroscribe: 0 of 2 pages  "));
+  // Cleared at the end, before the summary.
+  const std::string last = "\r" + std::string(strlen("kroscribe: 2 of 2 pages"), ' ') + "\r";
+  const size_t summary = seen.rfind(last + "kroscribe: 2 sources, ");
+  ASSERT_NE(std::string::npos, summary);
+  EXPECT_EQ(kMessages,
+            std::regex_replace(seen.substr(0, summary), std::regex("\r(kroscribe: [^\r\n]*| *)"), ""));
+}
+
+// The program shows the line unless told not to.
+TEST_F(kroProgressTest, QuietProgramShowsNoLine) {
+  EXPECT_EQ(0u, runProgram(dir_.path(), nullptr).find("\rkroscribe: 0 of 2 sources\033[K"));
+  EXPECT_EQ(kMessages, runProgram(dir_.path(), "--quiet"));
+  EXPECT_EQ(kMessages, runProgram(dir_.path(), "-q"));
 }
 
 // With trace lines on, a line would be in their way: none shows.

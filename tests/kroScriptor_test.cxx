@@ -125,10 +125,10 @@ TEST(kroScriptorThreads, EveryByteAsOnOneThread) {
   }
 }
 
-TEST(kroScriptorThreads, JobsMustBeAWholeNumberFromOne) {
+TEST(kroScriptorThreads, JobsMustBeAWholeNumberFromZeroTo1024) {
   ScratchDir scratch;
   const std::string program = std::string(KRO_PROGRAM_DIR) + "/kroscribe";
-  for (const char* value : {"0", "-2", "x", "2x", "", "99999999999"}) {
+  for (const char* value : {"-1", "-2", "x", "2x", "", "1025", "99999999999"}) {
     SCOPED_TRACE(value);
     const std::string command = "cd '" + scratch.path() + "' && '" + program + "' -j '" +
                                 value + "' . >out.txt 2>err.txt";

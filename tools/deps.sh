@@ -4,6 +4,9 @@
 #   bash tools/deps.sh build   what building and running the programs needs: cmake, ninja, g++
 #   bash tools/deps.sh test    that, and what the tests, benchmarks, fuzzers and packaging
 #                              checks need (the default)
+#
+# When another apt or dpkg holds the package manager's locks, it waits for them, up to ten
+# minutes, instead of failing at once.
 set -euo pipefail
 part=${1:-test}
 case "$part" in
@@ -31,14 +34,40 @@ if [ "$part" = test ]; then
   command -v tidy >/dev/null || need+=(tidy)
   command -v chromium >/dev/null || need+=(chromium)
 fi
+# The longest wait for the package manager's locks, in seconds.
+lock_wait=600
+
+# apt_get ARGS...: apt-get ARGS as root, waiting for the locks. apt-get waits for the lock of
+# dpkg by itself (DPkg::Lock::Timeout), but not for the lock of a directory of its own (the
+# package lists that "apt-get update" writes, the downloaded packages), so a run that failed
+# for one of those is tried again every 5 seconds.
+apt_get() {
+  local log waited=0 status
+  log=$(mktemp)
+  while true; do
+    status=0
+    $sudo_cmd env DEBIAN_FRONTEND=noninteractive \
+      apt-get -o DPkg::Lock::Timeout="$lock_wait" "$@" 2>"$log" || status=$?
+    if [ "$status" -ne 0 ] && [ "$waited" -lt "$lock_wait" ] &&
+       grep -q "Unable to lock directory" "$log"; then
+      [ "$waited" -gt 0 ] || echo "waiting for another package manager to finish" >&2
+      sleep 5
+      waited=$((waited + 5))
+      continue
+    fi
+    cat "$log" >&2
+    rm -f "$log"
+    return "$status"
+  done
+}
+
 if [ ${#need[@]} -gt 0 ]; then
   echo "installing: ${need[*]}"
   sudo_cmd=""
   [ "$(id -u)" -eq 0 ] || sudo_cmd="sudo"
-  $sudo_cmd apt-get update -qq
+  apt_get update -qq
   # The build part takes exactly its three tools; the test part the usual extras too.
   extras=()
   [ "$part" = test ] || extras=(--no-install-recommends)
-  DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq "${extras[@]}" "${need[@]}" \
-    >/dev/null
+  apt_get install -y -qq "${extras[@]}" "${need[@]}" >/dev/null
 fi

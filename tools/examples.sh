@@ -6,14 +6,16 @@
 # build tree beside them), so nothing needs to be installed. Of the system's packages it
 # needs only cmake, ninja and g++, and installs those that are missing. The build, without
 # the tests (which need more), has a folder of its own, build/examples, so that it leaves the
-# settings of the test builds alone.
+# settings of the test builds alone. It builds everything that build installs (the programs,
+# the templates, the compressed man pages and changelog), so `cmake --install build/examples`
+# works after it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 top=$(pwd)
 echo "examples: installing what the build needs if missing (cmake, ninja-build, g++)"
 bash tools/deps.sh build
 cmake -S . -B build/examples -G Ninja -DCMAKE_BUILD_TYPE=Release -DKRO_BUILD_TESTS=OFF >/dev/null
-cmake --build build/examples -j "$(nproc 2>/dev/null || echo 2)" --target kroscribe vqdebug
+cmake --build build/examples -j "$(nproc 2>/dev/null || echo 2)"
 bin=$top/build/examples/bin
 # The project's own pages, through its docs target.
 cmake --build build/examples --target docs >/dev/null

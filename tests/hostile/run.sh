@@ -196,11 +196,17 @@ src/pipe.cxx: not a regular file" "${project_pages[@]}" pipe.html
   post='cmp -s "$dir/long.html" "$work/long.expected" || echo "long.html differs from expected"'
   cmd=("${kro[@]}"); check long-template-lines 0 "" "${project_pages[@]}" long.html
 
-  setup directory-is-a-file
+  # A file in place of a directory is documented; followed by a slash, it is no directory.
+  setup file-argument
   echo '// author: Ann' >"$dir/src/a.cxx"
   cmd=("$bin/kroscribe" src/a.cxx)
-  check directory-is-a-file 1 "ERROR: kroScriptor could not open directory 'src/a.cxx'
-src/a.cxx: Not a directory" "${project_pages[@]}"
+  check file-argument 0 "" "${project_pages[@]}" a.html
+
+  setup directory-is-a-file
+  echo '// author: Ann' >"$dir/src/a.cxx"
+  cmd=("$bin/kroscribe" src/a.cxx/)
+  check directory-is-a-file 1 "ERROR: kroScriptor could not open directory 'src/a.cxx/'
+src/a.cxx/: Not a directory" "${project_pages[@]}"
 fi
 
 # The message tool reads one file; its page is named after it.

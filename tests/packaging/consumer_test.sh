@@ -12,7 +12,7 @@
 # templates stay out of the output directory; a second build with nothing changed runs
 # nothing; a changed, an added and a removed source file each rebuild the pages; RECURSIVE and
 # EXTENSIONS read subdirectories (not hidden ones) and other endings, and a file added below
-# rebuilds the pages.
+# rebuilds the pages; EXCLUDE leaves files out.
 set -euo pipefail
 build=$(cd "$1" && pwd)
 scratch=$2
@@ -53,7 +53,7 @@ endif()
 # Without TEMPLATE_DIRECTORY the staged kroscribe finds the templates beside itself.
 kroscribe_add_docs(alldocs DIRECTORIES src/ OUTPUT_DIRECTORY html ALL)
 kroscribe_add_docs(treedocs DIRECTORIES src RECURSIVE EXTENSIONS .cpp .cc
-                   TEMPLATE_DIRECTORY templates)
+                   EXCLUDE "*_test.c*" TEMPLATE_DIRECTORY templates)
 EOF
 cat >"$project/src/Widget.cxx" <<'EOF'
 // description: A widget of the consumer project
@@ -76,6 +76,7 @@ source_file "$project/src/Helper.cc" "another ending"
 source_file "$project/src/net/Socket.cpp" "a subfolder"
 source_file "$project/src/net/deep/Packet.cxx" "a deeper subfolder"
 source_file "$project/src/.cache/Stale.cxx" "a hidden folder"
+source_file "$project/src/net/Socket_test.cpp" "left out by EXCLUDE"
 
 cmake -S "$project" -B "$project/build" -G Ninja -DCMAKE_PREFIX_PATH="$stage$prefix" \
   >"$scratch/configure.log" || { cat "$scratch/configure.log"; fail "configure"; }
@@ -139,6 +140,7 @@ for page in Widget.html Helper.html Socket.html Packet.html; do
   [ -f "$tree/$page" ] || fail "treedocs: $page missing in $tree"
 done
 [ -f "$tree/Stale.html" ] && fail "treedocs read the hidden folder"
+[ -z "$(find "$tree" -name 'Socket_test*')" ] || fail "treedocs read a file that EXCLUDE names"
 source_file "$project/src/net/deep/Frame.cpp" "added below"
 build_docs "added below" treedocs
 ran treedocs || fail "a source added in a subfolder did not rebuild treedocs"
@@ -152,4 +154,4 @@ cmake --build "$project/build" >"$scratch/build.log" 2>&1 || { cat "$scratch/bui
 [ -f "$project/build/html/kroIndex.html" ] || fail "ALL target not built by the default build"
 
 echo "consumer project: pages written, up to date when nothing changed, rebuilt on change," \
-  "recursive and other endings read"
+  "recursive and other endings read, excluded files left out"

@@ -1,0 +1,4 @@
+// Kept; the paths below other/ are matched without other/.
+void X::f()
+{
+}

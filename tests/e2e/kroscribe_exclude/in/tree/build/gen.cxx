@@ -1,0 +1,4 @@
+// Left out with its folder: build matches the folder build.
+void X::f()
+{
+}

@@ -1,0 +1,4 @@
+// Matches no pattern.
+void X::f()
+{
+}

@@ -1,0 +1,4 @@
+// Left out: *_test.cxx.
+void X::f()
+{
+}

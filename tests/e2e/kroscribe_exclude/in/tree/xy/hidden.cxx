@@ -1,0 +1,4 @@
+// Left out with its folder: x? matches xy.
+void X::f()
+{
+}

@@ -1,0 +1,4 @@
+// Kept: x? matches no more than two characters.
+void X::f()
+{
+}

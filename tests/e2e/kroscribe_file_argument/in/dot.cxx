@@ -1,0 +1,4 @@
+// Read under the path as given, ./dot.cxx.
+void X::f()
+{
+}

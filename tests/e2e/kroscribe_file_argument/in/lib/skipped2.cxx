@@ -1,0 +1,4 @@
+// Left out: skip* matches its name below lib/.
+void X::f()
+{
+}

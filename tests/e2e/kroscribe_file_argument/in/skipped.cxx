@@ -1,0 +1,4 @@
+// Left out: skip* matches its name.
+void X::f()
+{
+}

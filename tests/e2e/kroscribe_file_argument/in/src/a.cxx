@@ -1,0 +1,4 @@
+// A source of the directory argument src.
+void X::f()
+{
+}

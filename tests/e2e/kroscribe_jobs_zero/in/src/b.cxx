@@ -1,0 +1,4 @@
+// --quiet changes nothing where no terminal shows the progress line.
+void X::f()
+{
+}

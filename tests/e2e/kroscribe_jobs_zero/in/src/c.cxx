@@ -1,0 +1,4 @@
+// A third source.
+void X::f()
+{
+}

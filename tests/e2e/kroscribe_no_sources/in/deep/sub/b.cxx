@@ -1,0 +1,4 @@
+// Below deep: deep has a source, so no warning about it.
+void X::f()
+{
+}

@@ -1,0 +1,4 @@
+// The one source of the run.
+void X::f()
+{
+}
