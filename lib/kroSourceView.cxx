@@ -244,17 +244,20 @@ bool isWord(const char* s, size_t n, const char* word) {
 }
 
 // The keywords grouped by first letter (the list is sorted): kKeywords[first[c - 'a']] up to
-// kKeywords[first[c - 'a' + 1]] begin with c.
+// kKeywords[first[c - 'a' + 1]] begin with c, and length[k] is the length of kKeywords[k].
+// Every identifier of the text is looked up, so a lookup compares lengths before bytes.
 struct KeywordIndex {
+  static constexpr int kCount = sizeof kKeywords / sizeof kKeywords[0];
   int first[27];
+  size_t length[kCount];
   KeywordIndex() {
-    const int count = static_cast<int>(sizeof kKeywords / sizeof kKeywords[0]);
     int k = 0;
     for (int letter = 0; letter < 26; ++letter) {
       first[letter] = k;
-      while (k < count && kKeywords[k][0] == 'a' + letter) ++k;
+      while (k < kCount && kKeywords[k][0] == 'a' + letter) ++k;
     }
     first[26] = k;
+    for (int i = 0; i < kCount; ++i) length[i] = strlen(kKeywords[i]);
   }
 };
 
@@ -263,7 +266,7 @@ bool isKeyword(const char* s, size_t n) {
   if (n < 2 || n > 16 || s[0] < 'a' || s[0] > 'z') return false;
   const int letter = s[0] - 'a';
   for (int k = index.first[letter]; k < index.first[letter + 1]; ++k) {
-    if (isWord(s, n, kKeywords[k])) return true;
+    if (index.length[k] == n && memcmp(kKeywords[k] + 1, s + 1, n - 1) == 0) return true;
   }
   return false;
 }
