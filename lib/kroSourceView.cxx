@@ -22,6 +22,7 @@
 
 #include "kroSourceView.h"
 
+#include <stdint.h>
 #include <string.h>
 
 #include <algorithm>
@@ -98,10 +99,33 @@ size_t utf8Length(const unsigned char* p, const unsigned char* end) {
   return n;
 }
 
+// Whether one of the eight bytes of v is not copied as it is: a byte from 0x80, or one equal
+// to "&", "<", ">", "\"", NUL or "\r" (a zero byte of v ^ repeated(c); the test for a zero
+// byte never misses one).
+inline bool needsWork(uint64_t v) {
+  constexpr uint64_t kOnes = 0x0101010101010101ull;
+  constexpr uint64_t kHigh = 0x8080808080808080ull;
+  auto hasZero = [](uint64_t x) { return (x - kOnes) & ~x & kHigh; };
+  return ((v & kHigh) | hasZero(v) | hasZero(v ^ (kOnes * '&')) | hasZero(v ^ (kOnes * '<')) |
+          hasZero(v ^ (kOnes * '>')) | hasZero(v ^ (kOnes * '"')) |
+          hasZero(v ^ (kOnes * '\r'))) != 0;
+}
+
 // Writes the escaped form of [b, e) at o; returns the end of what was written. At most
 // kMaxGrowth bytes per byte of text.
 char* escapeInto(char* o, const char* b, const char* e) {
   while (b < e) {
+    // Comments and long lines are mostly bytes copied as they are: eight at a time while
+    // none of the eight needs work.
+    while (e - b >= 8) {
+      uint64_t v;
+      memcpy(&v, b, 8);
+      if (needsWork(v)) break;
+      memcpy(o, b, 8);
+      o += 8;
+      b += 8;
+    }
+    if (b == e) break;
     const unsigned char c = static_cast<unsigned char>(*b);
     switch (kBytes.kind[c]) {
       case 0:
@@ -222,9 +246,17 @@ struct Carry {
 };
 
 inline bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
-inline bool isIdentifierByte(unsigned char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || isDigit(c) || c == '_' || c >= 0x80;
-}
+struct IdentifierBytes {
+  bool is[256];
+  constexpr IdentifierBytes() : is() {
+    for (int c = 0; c < 256; ++c) {
+      is[c] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+              c == '_' || c >= 0x80;
+    }
+  }
+};
+constexpr IdentifierBytes kIdentifierBytes;
+inline bool isIdentifierByte(unsigned char c) { return kIdentifierBytes.is[c]; }
 
 const char* const kKeywords[] = {
     "alignas", "alignof", "and", "and_eq", "asm", "auto", "bitand", "bitor", "bool", "break",
