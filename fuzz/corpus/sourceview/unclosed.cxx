@@ -1,0 +1,3 @@
+x = "unclosed
+int y = R"bad delimiter(x)"; z = R"(never closed
+

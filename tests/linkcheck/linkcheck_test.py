@@ -1,0 +1,134 @@
+#!/usr/bin/env python3
+"""Tests of the link checker (tools/linkcheck.py), run by CTest.
+
+    linkcheck_test.py fixture
+        Checks the fixture folder pages/ (each link's text says whether it is dead) and
+        compares the whole output with pages.expected; the exit status must be 1.
+
+    linkcheck_test.py examples KROSCRIBE VQDEBUG
+        Runs the programs over the bundled examples with the default templates, as
+        tools/examples.sh does (kroscribe in a folder holding the templates, kroscribe -r -o
+        into a folder, vqdebug on the node example), each into a temporary folder, and
+        checks every folder. Every dead link must be one that KNOWN_DEAD expects, and every
+        entry of KNOWN_DEAD must still be found: an entry that no longer matches means the
+        pages were mended and the entry is to be removed.
+"""
+
+import fnmatch
+import glob
+import io
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+TOP = os.path.dirname(os.path.dirname(HERE))
+sys.path.insert(0, os.path.join(TOP, "tools"))
+import linkcheck  # noqa: E402
+
+# Dead links that today's default pages are known to have: (run, page glob, link pattern,
+# why). The templates and page writers are to mend them; empty the list as they do.
+KNOWN_DEAD = [
+    # The class template writes the base class as <a href="&parentname;.html">; a class
+    # without one has the parent name "</a></b></u>none", so the link names no page.
+    ("*", "*.html", r"</a></b></u>none\.html",
+     "no base class: the link holds the parent name's markup"),
+    # The index makes its category anchors (id="cat-...") with its script; the class pages
+    # link to them, and as written the index has only "cat-none".
+    ("*", "*.html", r"kroIndex\.html#cat-.+",
+     "category anchors of the index are made by its script"),
+    # The class template links every base class, documented in the run or not.
+    ("examples", "vqLamp.html", r"vqNode\.html",
+     "base class without a page in the run"),
+    ("recursive", "vqLamp.html", r"vqNode\.html",
+     "base class without a page in the run"),
+]
+
+
+def fixture():
+    out = io.StringIO()
+    _, _, dead = linkcheck.Checker(os.path.join(HERE, "pages")).run(out)
+    with open(os.path.join(HERE, "pages.expected"), encoding="utf-8") as f:
+        expected = f.read()
+    if out.getvalue() != expected:
+        sys.stdout.write("output differs from pages.expected:\n" + out.getvalue())
+        return 1
+    status = linkcheck.main(["linkcheck.py", os.path.join(HERE, "pages")])
+    if status != 1 or not dead:
+        sys.stdout.write("exit status %d, expected 1\n" % status)
+        return 1
+    return 0
+
+
+def run(folder, command, cwd):
+    """Runs command in cwd (made, with the default templates in it)."""
+    os.makedirs(cwd, exist_ok=True)
+    for template in glob.glob(os.path.join(TOP, "templates", "*.template")):
+        shutil.copy(template, cwd)
+    result = subprocess.run(command, cwd=cwd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                            timeout=120)
+    if result.returncode != 0:
+        sys.stdout.write("%s exited with %d:\n%s" % (command, result.returncode,
+                                                     result.stdout.decode(errors="replace")))
+        return False
+    return True
+
+
+def examples(kroscribe, vqdebug):
+    examples_dir = os.path.join(TOP, "examples")
+    parts = [os.path.join(examples_dir, name) for name in ("engine", "tools", "node")]
+    with tempfile.TemporaryDirectory(prefix="kro-linkcheck-") as work:
+        runs = [
+            ("examples", os.path.join(work, "examples"), [kroscribe] + parts,
+             os.path.join(work, "examples")),
+            ("recursive", os.path.join(work, "recursive", "out"),
+             [kroscribe, "-r", "-o", "out", examples_dir], os.path.join(work, "recursive")),
+            ("vqdebug", os.path.join(work, "vqdebug"),
+             [vqdebug, os.path.join(examples_dir, "node", "vqLamp.cxx")],
+             os.path.join(work, "vqdebug")),
+        ]
+        failed = False
+        used = set()
+        for name, pages, command, cwd in runs:
+            if not run(name, command, cwd):
+                failed = True
+                continue
+            sys.stdout.write("== %s\n" % name)
+            out = io.StringIO()
+            count, _, dead = linkcheck.Checker(pages).run(out)
+            sys.stdout.write(out.getvalue())
+            if count == 0:
+                sys.stdout.write("%s: no pages written\n" % name)
+                failed = True
+            for page, link in dead:
+                known = [i for i, (run_glob, page_glob, pattern, _) in enumerate(KNOWN_DEAD)
+                         if fnmatch.fnmatchcase(name, run_glob)
+                         and fnmatch.fnmatchcase(page, page_glob)
+                         and re.fullmatch(pattern, link)]
+                if known:
+                    used.update(known)
+                else:
+                    sys.stdout.write("UNEXPECTED dead link (%s) %s: %s\n" % (name, page, link))
+                    failed = True
+        for i, (run_glob, page_glob, pattern, why) in enumerate(KNOWN_DEAD):
+            if i not in used:
+                sys.stdout.write("FIXED: no dead link matches KNOWN_DEAD entry (%s, %s, %s: %s);"
+                                 " remove it from the list\n" % (run_glob, page_glob, pattern, why))
+                failed = True
+        return 1 if failed else 0
+
+
+def main(argv):
+    if len(argv) == 2 and argv[1] == "fixture":
+        return fixture()
+    if len(argv) == 4 and argv[1] == "examples":
+        return examples(os.path.abspath(argv[2]), os.path.abspath(argv[3]))
+    sys.stderr.write("usage: linkcheck_test.py fixture | examples KROSCRIBE VQDEBUG\n")
+    return 2
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
