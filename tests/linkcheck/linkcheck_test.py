@@ -38,12 +38,12 @@ KNOWN_DEAD = [
      "no base class: the link holds the parent name's markup"),
     # The index makes its category anchors (id="cat-...") with its script; the class pages
     # link to them, and as written the index has only "cat-none".
-    ("*", "*.html", r"kroIndex\.html#cat-.+",
+    ("*", "*.html", r"(\.\./)*kroIndex\.html#cat-.+",
      "category anchors of the index are made by its script"),
     # The class template links every base class, documented in the run or not.
     ("examples", "vqLamp.html", r"vqNode\.html",
      "base class without a page in the run"),
-    ("recursive", "vqLamp.html", r"vqNode\.html",
+    ("recursive", "node/vqLamp.html", r"vqNode\.html",
      "base class without a page in the run"),
 ]
 
