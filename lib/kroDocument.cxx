@@ -533,6 +533,7 @@ void kroDocument::replaceTags(vqString& data) { kroPageTemplate::replaceTags(dat
 void kroDocument::writePage(
     const std::function<void(const vqString& content, std::ofstream& fout)>& onDirective) {
   silentPage_ = false;
+  pageFailed_ = true;
   kroPageTemplate page(templateFile);
   if (!page.open()) {
     kroTrace::line(kClassTemplateNotFound);
@@ -540,6 +541,7 @@ void kroDocument::writePage(
     return;
   }
   bool written = page.copy(pagePath(), kPageWriter, kPageMeta, &tagData, onDirective);
+  pageFailed_ = !written;
   if (!written) failed_ = true;
   // Without traces the page writers print nothing, so a page written whole was silent.
   silentPage_ = written && debug <= 0;
@@ -561,6 +563,7 @@ void kroDocument::report() {
   if (reportedAhead_) {
     if (keptPage_) {
       const bool written = kroPageTemplate::writeMade(pagePath(), kPageWriter, *keptPage_);
+      pageFailed_ = !written;
       if (!written) failed_ = true;
       silentPage_ = written;
       return;
@@ -594,10 +597,9 @@ bool kroDocument::reportAhead() {
 
 void kroDocument::keepPageAhead() {
   if (!reportedAhead_ || !silentPage_ || keptPage_) return;
-  std::ifstream page(pagePath().c_str(), std::ios::binary);
-  if (!page) return;  // gone: report() repeats the outcome instead
-  std::unique_ptr<std::string> bytes(new std::string(std::istreambuf_iterator<char>(page), {}));
-  if (!page.bad()) keptPage_ = std::move(bytes);
+  std::unique_ptr<std::string> bytes(new std::string);
+  // Gone or replaced by something else: report() repeats the outcome instead.
+  if (kroPageFile::readPage(pagePath().c_str(), bytes.get())) keptPage_ = std::move(bytes);
 }
 
 vqString kroDocument::pageNameOf(const vqString& path) {

@@ -93,6 +93,9 @@ class kroDocument {
   // trace line: writing it again would put the same bytes into the same file. False before
   // the first report().
   bool wroteSilently() const { return silentPage_; }
+  // Whether the last report() failed to write the page (the template was not found or the
+  // page could not be written) and said so. False before the first report().
+  bool pageFailed() const { return pageFailed_; }
   // The path of the page report() writes: the "filename" tag followed by ".html", after the
   // output directory and a "/" when an output directory is set.
   vqString pagePath();
@@ -126,6 +129,7 @@ class kroDocument {
   int debug;
   bool failed_;
   bool silentPage_ = false;
+  bool pageFailed_ = false;
   vqString outputDirectory_;
   // Whether reportAhead() wrote the page (its outcome is in failed_ and silentPage_), what it
   // printed, and the page read back by keepPageAhead() (null unless read).

@@ -215,12 +215,13 @@ bool kroPageTemplate::readTemplate(const char* path) {
       return true;
     }
   }
-  int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+  // Not blocking: a FIFO would wait for a writer in a blocking open.
+  int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat st;
-  if (fstat(fd, &st) != 0) memset(&st, 0, sizeof(st));  // nothing known: read to the end
-  if (S_ISDIR(st.st_mode)) {
-    // A directory opens for reading but holds no template.
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    // A directory opens for reading but holds no template; a FIFO, socket or device may
+    // never end. Neither is a template.
     close(fd);
     return false;
   }
@@ -584,6 +585,11 @@ void kroPageTemplate::reportPageError(const char* writerName, const vqString& pa
   std::string message("ERROR: ");
   message.append(writerName).append(" could not create page '").append(pageName.c_str());
   message.append("'\n");
+  if (err == kroPageFile::kNotRegularFile) {
+    message.append(pageName.c_str()).append(": ").append(kroPageFile::errorText(err)).append("\n");
+    kroTrace::error(message);
+    return;
+  }
   kroTrace::error(message);
   kroTrace::systemError(pageName.c_str(), err);
 }

@@ -87,8 +87,8 @@ class kroPageTemplate {
     Reuse& operator=(const Reuse&) = delete;
   };
 
-  // Looks the template up and opens it. False when it opens in neither place (a directory of
-  // that name does not count); then the writer prints its not-found message and must not
+  // Looks the template up and opens it. False when it opens in neither place (a directory,
+  // FIFO, socket or device of that name does not count, and is not read); then the writer prints its not-found message and must not
   // call copy(): no page is created or touched. Calling open() again reopens from the start.
   bool open();
   // True between a successful open() and the end of the following copy().
@@ -111,7 +111,8 @@ class kroPageTemplate {
   // "/usr/bin/kroscribe" gives "/usr/share/kroscriptor/". Empty for a relative path.
   static std::string shareDirOf(const std::string& programPath);
 
-  // Creates pageName (replacing an existing file) and copies the template into it: for each
+  // Writes the page pageName (through kroPageFile: whole or not at all, an unchanged page left
+  // as it is, a link under the name replaced) as a copy of the template: for each
   // line, replaceTags(line, *tags) runs (unless tags is null), the line and "\n" are written,
   // and when the line is a directive of metaName, onDirective (if not empty) writes after it. Every read yields
   // a line, so a template that ends with a line break gives one empty line more at the end
@@ -123,14 +124,14 @@ class kroPageTemplate {
   //
   // Returns false when the page could not be created or written; the message
   //   ERROR: <writerName> could not create page '<pageName>'
-  //   <pageName>: <system error description>
+  //   <pageName>: <system error description, or "not a regular file">
   // has then been written to standard error, once. The copy still runs to the end of the
   // template and onDirective is still called (with a failed stream) so that what the writer
   // does besides writing, such as making other pages, is not lost.
   // Returns false, writing nothing and creating no page, when no template is open.
   bool copy(const vqString& pageName, const char* writerName, const char* metaName,
             Tags* tags, const DirectiveHandler& onDirective);
-  // Creates pageName (replacing an existing file) holding bytes, a page made before. False,
+  // Writes the page pageName, as copy() does, holding bytes, a page made before. False,
   // after the same message as copy() writes, when the page could not be created or written.
   static bool writeMade(const vqString& pageName, const char* writerName, const std::string& bytes);
 

@@ -591,12 +591,19 @@ void kroScriptor::report() {
   auto paging = [this, &paged](kroDocument* document) {
     if (progress_ && paged.insert(document).second) progress_->step();
   };
+  // A page that failed is not tried again in this report: its message was given once.
+  std::unordered_set<kroDocument*> failedPages;
+  auto reportPage = [&noteReport, &failedPages](kroDocument* document) {
+    if (failedPages.count(document) != 0) return;
+    document->report();
+    if (document->pageFailed()) failedPages.insert(document);
+    noteReport(document);
+  };
   bool catchAll = false;
-  auto list = [this, &noteReport, &paging](kroDocument* document, std::ofstream& page) {
+  auto list = [this, &reportPage, &paging](kroDocument* document, std::ofstream& page) {
     writeRow(page, document, document->getTag("description"));
     if (debug >= 1) kroTrace::line("reporting: ", document->getTag("filename"));
-    document->report();
-    noteReport(document);
+    reportPage(document);
     paging(document);
   };
   bool written = index.copy(
@@ -638,8 +645,7 @@ void kroScriptor::report() {
       auto writer = writers.find(file);
       if (writer != writers.end() && writer->second == document) continue;
     }
-    document->report();
-    noteReport(document);
+    reportPage(document);
     paging(document);
   }
   if (progress_) progress_->finish();

@@ -501,17 +501,17 @@ TEST_F(kroPageTemplateCopy, PageErrorsAreReported) {
     const char* name;
     const char* page;
     const char* writer;
-    int err;
+    std::string reason;
   };
   const Row rows[] = {
-      {"a directory in the way", "a.html", "kroDocument", EISDIR},
-      {"a full device", "/dev/full", "kroScriptor", ENOSPC},
+      {"a directory in the way", "a.html", "kroDocument", strerror(EISDIR)},
+      {"a device", "/dev/full", "kroScriptor", "not a regular file"},
   };
   writeFile("t.tpl", "<meta name=\"kroDocument\" content=\"print\">\nend\n");
   ASSERT_EQ(0, mkdir("a.html", 0755));
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    if (row.err == ENOSPC && !exists(row.page)) continue;
+    if (!exists(row.page)) continue;
     kroPageTemplate tpl("t.tpl", installDir_.c_str());
     ASSERT_TRUE(tpl.open());
     int calls = 0;
@@ -526,7 +526,7 @@ TEST_F(kroPageTemplateCopy, PageErrorsAreReported) {
     // The directive still ran: a writer's other work does not depend on its page.
     EXPECT_EQ(1, calls);
     EXPECT_EQ(std::string("ERROR: ") + row.writer + " could not create page '" + row.page +
-                  "'\n" + row.page + ": " + strerror(row.err) + "\n",
+                  "'\n" + row.page + ": " + row.reason + "\n",
               err);
   }
 }
