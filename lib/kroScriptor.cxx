@@ -535,6 +535,8 @@ std::vector<kroDocument*> kroScriptor::revisionOrder() {
 void kroScriptor::writeRow(std::ostream& page, kroDocument* document, const vqString& second) {
   const vqString& filename = document->getTag("filename");
   page << "<tr><td align=\"left\" width=\"30%\"><a href=\"";
+  // A file name such as «javascript:x» must not make the link an address of that kind.
+  if (kroHtml::beginsWithScheme(filename.data(), filename.length())) page << "./";
   kroHtml::writeEscaped(page, filename);
   page << ".html\"><b>";
   kroHtml::writeEscaped(page, filename);
