@@ -195,8 +195,7 @@ void checkPlaces(const std::string& text) {
       }
       for (char c : inserted) {
         const bool ends = c == '"' || c == '\'' || c == '<' || c == '>' ||
-                          (frame.quote == ' ' && (isspace(static_cast<unsigned char>(c)) ||
-                                                  c == '=' || c == '`'));
+                          (frame.quote == ' ' && c != '\0' && strchr(" \t\n\f\r=`", c) != nullptr);
         kroFuzz::expectSame(!ends, "value and inserted text");
       }
       checkReferences(inserted);
