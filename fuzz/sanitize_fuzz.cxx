@@ -5,16 +5,25 @@
 //   - outside tags there is no ">" and no "\"";
 //   - every "&" starts a character reference: a letter or "#", then letters or digits, then ";";
 //   - sanitizing the result again changes nothing.
+// The same text then goes, as a tag text, into template lines where the placeholder stands in
+// each place a template puts one (text, a double-quoted and a single-quoted attribute value,
+// an unquoted one, an href), also through a second tag whose text holds the placeholder of the
+// first inside a kept attribute. Whatever is inserted must leave the line's frame as it is:
+// in text the checks above hold; in a value no quote, "<" or ">" (nor white space or "="
+// without quotes), and every "&" begins a reference; in an href no address that begins with a
+// scheme other than http, https and mailto.
 
 #include <stddef.h>
 #include <stdint.h>
 
 #include <cctype>
 #include <cstring>
+#include <map>
 #include <string>
 
 #include "fuzz_support.h"
 #include "kroHtml.h"
+#include "kroPageTemplate.h"
 
 namespace {
 
@@ -113,6 +122,94 @@ void check(const std::string& out) {
   }
 }
 
+// Every "&" in value begins a character reference.
+void checkReferences(const std::string& value) {
+  for (size_t i = value.find('&'); i != std::string::npos; i = value.find('&', i + 1)) {
+    size_t j = i + 1;
+    kroFuzz::expectSame(j < value.size() && (isalpha(static_cast<unsigned char>(value[j])) ||
+                                             value[j] == '#'),
+                        "reference start and '&' in a value");
+    ++j;
+    while (j < value.size() && isalnum(static_cast<unsigned char>(value[j]))) ++j;
+    kroFuzz::expectSame(j < value.size() && value[j] == ';', "reference end and '&' in a value");
+  }
+}
+
+// The scheme that a browser reads at the start of url (lower case), or "" for none.
+std::string schemeOf(const std::string& url) {
+  std::string kept;
+  size_t i = 0;
+  while (i < url.size() && static_cast<unsigned char>(url[i]) <= 0x20) ++i;
+  for (; i < url.size(); ++i) {
+    const char c = url[i];
+    if (c == '\t' || c == '\n' || c == '\r') continue;
+    if (c == ':') return kept;
+    if (!(isalpha(static_cast<unsigned char>(c)) ||
+          (!kept.empty() && (isdigit(static_cast<unsigned char>(c)) || c == '+' || c == '-' ||
+                             c == '.')))) {
+      return "";
+    }
+    kept += static_cast<char>(tolower(static_cast<unsigned char>(c)));
+  }
+  return "";
+}
+
+// The text's places in template lines: each line is a frame, prefix + what is inserted +
+// suffix, and check() judges what is inserted.
+void checkPlaces(const std::string& text) {
+  struct Frame {
+    const char* prefix;
+    const char* suffix;
+    char quote;  // the value's quote; 0 for text, ' ' for a value without quotes
+    bool link;
+  } frames[] = {
+      {"<p>", "</p>", 0, false},
+      {"<a title=\"", "\">", '"', false},
+      {"<a title='", "'>", '\'', false},
+      {"<a title=", ">", ' ', false},
+      {"<a href=\"", ".html\">", '"', true},
+      {"<a href='x", "'>", '\'', true},
+  };
+  std::map<vqString, vqString> tags;
+  tags["t"] = vqString(text.c_str());
+  tags["outer"] = "<b title=\"&t;\">x</b>";
+  for (const Frame& frame : frames) {
+    for (const char* placeholder : {"&t;", "&outer;"}) {
+      if (frame.quote != 0 && placeholder[1] == 'o') continue;  // markup only goes into text
+      vqString line(frame.prefix);
+      line.append(placeholder);
+      line.append(frame.suffix);
+      kroPageTemplate::replaceTags(line, tags);
+      const std::string out(line.data(), static_cast<size_t>(line.length()));
+      const std::string prefix = frame.prefix;
+      const std::string suffix = frame.suffix;
+      kroFuzz::expectSame(out.compare(0, prefix.size(), prefix) == 0 && out.size() >=
+                              prefix.size() + suffix.size() &&
+                              out.compare(out.size() - suffix.size(), suffix.size(), suffix) == 0,
+                          "frame and inserted text");
+      const std::string inserted =
+          out.substr(prefix.size(), out.size() - prefix.size() - suffix.size());
+      if (frame.quote == 0) {
+        check(inserted);
+        continue;
+      }
+      for (char c : inserted) {
+        const bool ends = c == '"' || c == '\'' || c == '<' || c == '>' ||
+                          (frame.quote == ' ' && c != '\0' && strchr(" \t\n\f\r=`", c) != nullptr);
+        kroFuzz::expectSame(!ends, "value and inserted text");
+      }
+      checkReferences(inserted);
+      if (frame.link) {
+        const std::string url = prefix.substr(prefix.find('=') + 2) + inserted;
+        const std::string scheme = schemeOf(url);
+        kroFuzz::expectSame(scheme.empty() || scheme == "http" || scheme == "https" ||
+                                scheme == "mailto",
+                            "link scheme and inserted text");
+      }
+    }
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -122,5 +219,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string again;
   kroHtml::appendSanitized(&again, out.data(), static_cast<int>(out.size()));
   kroFuzz::expectSame(again == out, "sanitized text and its sanitized form");
+  // Tag texts are C strings: the text up to a NUL byte.
+  checkPlaces(std::string(reinterpret_cast<const char*>(data), strnlen(reinterpret_cast<const char*>(data), size)));
   return 0;
 }

@@ -697,6 +697,41 @@ void kroDocument::printHTML(kroObject* object, std::ostream& page) {
 // number[levelStart, levelStart + levelLength), and a child's level starts where its parent's
 // starts (it extends it) or right after it (an empty level). Entries only ever rewrite the
 // buffer behind their own level, so deep nesting costs no copies of long numbers.
+//
+// A number of more than kOutlineParts parts is written short, so that a page stays linear in
+// its source however deep the nesting: its first kOutlineParts / 2 parts, ".[", the count of
+// parts left out, "].", and its last kOutlineParts / 2 parts («1.0.0.[2].0.0.2» for
+// «1.0.0.0.0.0.0.2» if kOutlineParts were 6). The count tells the levels apart.
+namespace {
+
+const int kOutlineParts = 100;
+
+// Writes the number of parts parts held by the n bytes at text, short when it has too many.
+void writeOutlineNumber(PageText& fout, const char* text, int n, int parts) {
+  if (parts <= kOutlineParts) {
+    fout.write(text, n);
+    return;
+  }
+  const int kept = kOutlineParts / 2;
+  int head = 0;
+  for (int dots = 0; dots < kept; ++head) {
+    if (text[head] == '.') ++dots;
+  }
+  int tail = n;
+  for (int dots = 0; dots < kept; --tail) {
+    if (text[tail - 1] == '.') ++dots;
+  }
+  std::string left;
+  appendDecimal(&left, parts - 2 * kept);
+  fout.write(text, head);
+  fout << "[";
+  fout.write(left.data(), static_cast<int>(left.size()));
+  fout << "]";
+  fout.write(text + tail, n - tail);
+}
+
+}  // namespace
+
 void kroDocument::printCommentsHTML(kroObject* object, const vqString& level, std::ostream& page) {
   PageText fout(page);
   struct Level {
@@ -704,6 +739,7 @@ void kroDocument::printCommentsHTML(kroObject* object, const vqString& level, st
     int next;
     int levelStart;
     int levelLength;
+    int levelParts;     // parts of the level: 0 when it is empty
     int comments;       // comments seen so far at this level
     int newLevelCount;  // the count in the current newLevel; -1 while newLevel is empty
     bool blockquoted;
@@ -712,6 +748,8 @@ void kroDocument::printCommentsHTML(kroObject* object, const vqString& level, st
   // would copy the whole buffer (a megabyte or more at deep nesting) where realloc cannot
   // extend it in place.
   std::string number(level.data(), level.length());
+  int rootParts = level.length() > 0 ? 1 : 0;
+  for (int i = 0; i < level.length(); ++i) rootParts += level[i] == '.' ? 1 : 0;
   // Rewrites the buffer behind an entry's level to hold its newLevel: level, ".", count.
   auto setNewLevel = [&number](const Level& at, int count) {
     const size_t end = at.levelStart + at.levelLength;
@@ -720,10 +758,11 @@ void kroDocument::printCommentsHTML(kroObject* object, const vqString& level, st
     appendDecimal(&number, count);
   };
   auto writeNewLevel = [&number, &fout](const Level& at) {
-    fout.write(number.data() + at.levelStart, static_cast<int>(number.size()) - at.levelStart);
+    writeOutlineNumber(fout, number.data() + at.levelStart,
+                       static_cast<int>(number.size()) - at.levelStart, at.levelParts + 1);
   };
   std::vector<Level> stack;
-  stack.push_back({object, 0, 0, level.length(), 0, -1, false});
+  stack.push_back({object, 0, 0, level.length(), rootParts, 0, -1, false});
   while (!stack.empty()) {
     Level& at = stack.back();
     if (at.next >= at.object->numChildren()) {
@@ -756,18 +795,19 @@ void kroDocument::printCommentsHTML(kroObject* object, const vqString& level, st
            << "<b>";
       fout.escaped(function->name) << "</b></p>\n";
       // The function's comments are numbered below the current newLevel (empty at file level).
-      Level inner = {child, 0, at.levelStart + at.levelLength, 0, 0, -1, false};
+      Level inner = {child, 0, at.levelStart + at.levelLength, 0, 0, 0, -1, false};
       if (at.newLevelCount >= 0) {
         setNewLevel(at, at.newLevelCount);
         inner.levelStart = at.levelStart;
         inner.levelLength = static_cast<int>(number.size()) - at.levelStart;
+        inner.levelParts = at.levelParts + 1;
       }
       stack.push_back(inner);  // invalidates `at`
     } else if (isType(child, "statement")) {
       at.newLevelCount = at.comments;
       setNewLevel(at, at.newLevelCount);
-      Level inner = {child, 0, at.levelStart, static_cast<int>(number.size()) - at.levelStart, 0,
-                     -1, false};
+      Level inner = {child,    0, at.levelStart, static_cast<int>(number.size()) - at.levelStart,
+                     at.levelParts + 1, 0, -1, false};
       stack.push_back(inner);  // invalidates `at`
     }
   }

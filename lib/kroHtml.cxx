@@ -7,6 +7,8 @@
 
 #include <cstring>
 
+#include "kroHtmlContext.h"
+
 namespace {
 
 // The entity for c, or null when c is written as it is.
@@ -234,6 +236,35 @@ char* kroHtml::sanitizeInto(char* out, const char* text, int n) {
     p += kept > 0 ? kept : 1;
   }
   return out;
+}
+
+void kroHtml::appendAttribute(std::string* out, const char* text, int n, bool unquoted) {
+  for (int i = 0; i < n; ++i) {
+    const char c = text[i];
+    switch (c) {
+      case '&': out->append("&amp;"); break;
+      case '<': out->append("&lt;"); break;
+      case '>': out->append("&gt;"); break;
+      case '"': out->append("&quot;"); break;
+      case '\'': out->append("&#39;"); break;
+      case ' ': case '\t': case '\n': case '\r': case '\f': case '=': case '`':
+        if (unquoted) {
+          out->append("&#").append(std::to_string(static_cast<int>(c))).append(";");
+          break;
+        }
+        out->push_back(c);
+        break;
+      default: out->push_back(c); break;
+    }
+  }
+}
+
+bool kroHtml::beginsWithScheme(const char* url, int n) {
+  kroHtmlContext::UrlStart start;
+  for (int i = 0; i < n && start.verdict() == kroHtmlContext::UrlStart::kOpen; ++i) {
+    start.feed(url[i]);
+  }
+  return start.verdict() == kroHtmlContext::UrlStart::kScheme;
 }
 
 void kroHtml::writeSanitized(std::ostream& out, const vqString& text) {

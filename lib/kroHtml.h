@@ -48,6 +48,18 @@ class kroHtml {
   static constexpr int kMaxGrowth = 6;
   static char* escapeInto(char* out, const char* text, int n);
   static char* sanitizeInto(char* out, const char* text, int n);
+  // Appends the n bytes at text as an attribute value: no markup is kept, and & < > " '
+  // become &amp; &lt; &gt; &quot; &#39;. With unquoted, the value stands without quotes
+  // around it, so white space, "=" and "`", which would end it or start another attribute,
+  // become character references too.
+  static void appendAttribute(std::string* out, const char* text, int n, bool unquoted);
+
+  // Whether a link address that begins with the n bytes at url has a scheme (javascript:,
+  // data:, http: ...), as a browser reads it: leading spaces and control characters dropped,
+  // tabs and line breaks left out. A name made from code goes into a link with "./" in front
+  // when it does.
+  static bool beginsWithScheme(const char* url, int n);
+
   static void writeSanitized(std::ostream& out, const vqString& text);
   static vqString sanitize(const vqString& text);
 };

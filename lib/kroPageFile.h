@@ -1,28 +1,40 @@
-// kroPageFile is the output buffer of one page file. Pages are made of many small pieces and a
-// few large ones; the standard file stream hands every piece of a kilobyte or more to the
-// system on its own, so a page took several system calls. kroPageFile gathers the page in
-// one large buffer instead and writes it when the buffer is full and when the page is
-// closed: most pages reach the file in a single write.
+// kroPageFile is the one way a page reaches its file: every writer (the template copy, the
+// class, message and project page generators, a page written again from bytes made before)
+// puts its bytes here, either through an output stream that uses it as its buffer or, for the
+// many small pieces of a generator, straight into the buffer with append() or room() and
+// commit().
 //
-// A page is often written again over the same page of an earlier run. When the whole page
-// fits the buffer (256 KB) and the file at close() already holds exactly its bytes, the file is
-// left as it is: nothing is written, and its time stamp stays, so that tools which go by time
-// stamps see only the pages that really changed. Otherwise the file ends up holding exactly
-// the new page, as if open() had emptied it. Either way the content, the errors and the
-// moment each is reported are the same as for a file emptied at open(): open failures at
-// open(), write failures at a flush or at close().
+// A page is written whole or not at all. Its bytes go to a new temporary file in the page's
+// folder (".<page name>.XXXXXX"), which close() renames over the page name once it is
+// complete, so that a run that is killed, runs out of disk or hits a file size limit leaves
+// the old page whole, and two runs writing the same folder at once leave every page as one of
+// them wrote it. Before anything is written the old page is compared with the new bytes: a
+// page that already holds exactly them is left as it is (its time stamp, links and inode
+// stay), even when it may not be written.
 //
-// It is the one buffer between a page writer and its file: the template copy, the class,
-// message and project page generators all put their bytes here, either through an output
-// stream that uses it as its buffer or, for the many small pieces of a generator, straight
-// into the buffer with append() or room() and commit(). A write that fails puts the stream in
-// the bad state and is remembered in error(), with errno telling why:
+// What stands under the page name is never followed or opened for writing:
+//   - a symbolic link is replaced by the page (the file it points to is not touched);
+//   - a regular file with other names (hard links) loses this name to the new page; the other
+//     names keep the old content;
+//   - a directory fails with EISDIR, a FIFO, socket or device with kNotRegularFile ("not a
+//     regular file"), and is left alone;
+//   - a regular file that may not be written (no write permission) fails with EACCES when its
+//     content differs.
+// A replaced regular page keeps its permission bits; a new page gets 0666 less the umask.
+// Nothing is synced to the disk: the guarantee holds when the process dies, not when the
+// machine does. A run that is killed may leave its temporary file behind.
+//
+// The first open() makes the process ignore SIGXFSZ, so that a file size limit shows as a
+// write error (EFBIG) instead of ending the run.
+//
+// Use; a failure puts the stream in the bad state, is remembered in error() and is described
+// by errorText():
 //   kroPageFile file;
-//   if (!file.open("page.html")) perror("page.html");
+//   if (!file.open("page.html")) report(kroPageFile::errorText(errno));
 //   std::ostream out(&file);
 //   out << "<html>";
 //   file.append("</html>\n", 8);
-//   if (!file.close()) perror("page.html");
+//   if (!file.close()) report(kroPageFile::errorText(errno));
 //
 // The page buffer behind a stream, if it is one, is found with kroPageFile::of(stream).
 // Separate objects may be used from separate threads.
@@ -31,32 +43,39 @@
 #define KRO_KROPAGEFILE_H_
 
 #include <string.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 
-#include <atomic>
 #include <memory>
 #include <ostream>
 #include <streambuf>
+#include <string>
 
 class kroPageFile : public std::streambuf {
  public:
   kroPageFile();
-  // Closes the file if it is still open; a failure then goes unreported.
+  // Closes the page if it is still open; a failure then goes unreported.
   ~kroPageFile() override;
 
   kroPageFile(const kroPageFile&) = delete;
   kroPageFile& operator=(const kroPageFile&) = delete;
 
-  // Opens path for the page, creating it when it does not exist (mode 0666 less the umask, as
-  // the standard file stream does). An existing regular file keeps its content until the page
-  // turns out to differ; anything else (a device, a FIFO, a file that may be written but not
-  // read, a file that another kroPageFile has open) is emptied at once, as before. False, with
-  // errno set, when it cannot be opened. Closes the page opened before, if any.
+  // The error for a page name that holds a FIFO, socket or device. No system error has this
+  // value; errorText() describes it.
+  static constexpr int kNotRegularFile = 0x10000;
+  // "not a regular file" for kNotRegularFile, else the system's description of error.
+  static const char* errorText(int error);
+
+  // Starts a page for path. Fails, with errno set, when path names a directory or something
+  // that is not a regular file or a link, cannot be looked at (ENOTDIR, ENAMETOOLONG,
+  // EACCES...), or when its folder does not take new files (ENOENT, EACCES, EROFS...).
+  // Nothing is created yet. Closes the page started before, if any.
   bool open(const char* path);
-  bool isOpen() const { return fd_ >= 0; }
-  // Writes what is buffered, unless the file already holds exactly the page, and closes the
-  // file. False, with errno set, when a write or the close failed (the file is closed either
-  // way).
+  bool isOpen() const { return open_; }
+  // Puts the page under its name, unless the name already holds exactly its bytes, and ends
+  // it. False, with errno set, when anything on the way failed (a write, the checks of
+  // open() made again, the rename); the old page is then as it was and the temporary file is
+  // gone. Either way the page is no longer open.
   bool close();
 
   // The largest room() that can be asked for.
@@ -87,41 +106,44 @@ class kroPageFile : public std::streambuf {
     return dynamic_cast<kroPageFile*>(stream.rdbuf());
   }
 
+  // Reads the regular file at path whole into *bytes. False, with errno set, when path is
+  // not a regular file (a link is not followed; a FIFO or device is never opened for
+  // reading) or cannot be read.
+  static bool readPage(const char* path, std::string* bytes);
+
  protected:
   int_type overflow(int_type c) override;
-  // Writes what is buffered: a page flushed before close() is written whole, like one larger
-  // than the buffer.
-  int sync() override;
+  // Nothing: the page becomes visible only at close(), whole.
+  int sync() override { return 0; }
 
  private:
   static constexpr int kBufferSize = 256 * 1024;
 
-  // Writes the buffered bytes, emptying the file first if nothing was written yet; false,
-  // with errno set, on a write error.
+  // Moves the buffered bytes to the temporary file, creating it first, and compares them
+  // with the old page on the way. False, with error_ set, on a failure (the bytes are then
+  // dropped, and so are all that follow).
   bool flushBuffer();
-  // Whether the file holds exactly the buffered bytes, no more and no fewer. Sets *empty when
-  // the file is known to be empty. Leaves errno as it was.
-  bool fileHoldsBuffer(bool* empty) const;
-  // Adds the open file, of the given identity, to the list of open pages; false when another
-  // page had it open already, which then writes straight through as well. delist() takes it
-  // off again.
-  bool enlist(dev_t device, ino_t inode);
-  void delist();
+  // Creates the temporary file beside the page; false with error_ set when it cannot.
+  bool createTemporary();
+  // Compares the n bytes at data with the old page from offset written_ on, opening the old
+  // page the first time (only a regular file, found by lstat). Clears same_ when they differ.
+  void compareWithOld(const char* data, size_t n);
+  // Decides at close() and puts the page under its name; false with *err set.
+  bool finish(int* err);
+  // Closes the files and removes the temporary file, if any.
+  void discard();
+  void resetBuffer() { setp(buffer_.get(), buffer_.get() + kBufferSize); }
 
-  int fd_;
-  int error_;
-  // Nothing is written yet and the file may still hold the old page: the first write empties
-  // it, and close() compares before writing. Another page opened on the same file clears it
-  // (see enlist()), possibly from another thread.
-  std::atomic<bool> deferred_;
   std::unique_ptr<char[]> buffer_;
-
-  // The open file's identity and its place in the list of open files.
-  dev_t device_;
-  ino_t inode_;
-  bool listed_;
-  kroPageFile* prevOpen_;
-  kroPageFile* nextOpen_;
+  std::string path_;
+  std::string temporary_;  // empty until the temporary file is made
+  bool open_;
+  int fd_;         // the temporary file, or -1
+  int oldFd_;      // the old page opened for comparing, or -1
+  bool compared_;  // the old page was looked for (oldFd_ then tells whether it is open)
+  bool same_;      // all bytes so far equal the old page's
+  off_t written_;  // bytes moved to the temporary file
+  int error_;
 };
 
 #endif  // KRO_KROPAGEFILE_H_

@@ -86,6 +86,11 @@ void kroPageSink::reportError(const char* writerName, const vqString& path, int 
   std::string message("ERROR: ");
   message.append(writerName).append(" could not create page '").append(path.c_str());
   message.append("'\n");
+  if (err == kroPageFile::kNotRegularFile) {
+    message.append(path.c_str()).append(": ").append(kroPageFile::errorText(err)).append("\n");
+    kroTrace::error(message);
+    return;
+  }
   kroTrace::error(message);
   kroTrace::systemError(path.c_str(), err);
 }

@@ -35,6 +35,7 @@
 #include <vector>
 
 #include "kroHtml.h"
+#include "kroHtmlContext.h"
 #include "kroPageBuffer.h"
 #include "kroReader.h"
 #include "kroScratch.h"
@@ -125,6 +126,7 @@ struct kroPageTemplate::Layout {
     std::string plain;
     bool hasLine = false;
     std::string line;  // its text, up to a NUL byte
+    kroHtmlContext context;  // where in HTML the line starts
   };
   std::vector<Step> steps;
 };
@@ -210,12 +212,13 @@ bool kroPageTemplate::readTemplate(const char* path) {
       return true;
     }
   }
-  int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+  // Not blocking: a FIFO would wait for a writer in a blocking open.
+  int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat st;
-  if (fstat(fd, &st) != 0) memset(&st, 0, sizeof(st));  // nothing known: read to the end
-  if (S_ISDIR(st.st_mode)) {
-    // A directory opens for reading but holds no template.
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    // A directory opens for reading but holds no template; a FIFO, socket or device may
+    // never end. Neither is a template.
     close(fd);
     return false;
   }
@@ -252,6 +255,9 @@ std::shared_ptr<const kroPageTemplate::Layout> kroPageTemplate::makeLayout(
   // substituted) or a directive ("<meta "); substitution changes no other line.
   auto layout = std::make_shared<Layout>();
   layout->steps.emplace_back();
+  // Where each line starts in HTML follows from the template's own text: what replaceTags()
+  // inserts, and what directives generate, leave the place as it was.
+  kroHtmlContext context;
   const char* data = text.data();
   const size_t size = text.size();
   size_t pos = 0;
@@ -269,7 +275,12 @@ std::shared_ptr<const kroPageTemplate::Layout> kroPageTemplate::makeLayout(
       Layout::Step& step = layout->steps.back();
       step.hasLine = true;
       step.line.assign(lineStart, length);
+      step.context = context;
       layout->steps.emplace_back();
+    }
+    if (substitutes) {
+      context.feed(lineStart, length);
+      context.feed('\n');
     }
     if (lineBreak == nullptr) break;
     pos = static_cast<size_t>(lineBreak - data) + 1;
@@ -312,7 +323,7 @@ bool kroPageTemplate::render(const std::vector<const char*>& metaNames, Tags* ta
     if (!step.hasLine) continue;
     line_.clear();
     line_.append(step.line.data(), static_cast<int>(step.line.size()));
-    if (tags != nullptr) replaceTags(line_, *tags);
+    if (tags != nullptr) replaceTags(line_, *tags, step.context);
     buffer.append(line_.data(), static_cast<size_t>(line_.length()));
     buffer.append("\n", 1);
     if (!onDirective || !line_.contains("<meta ")) continue;
@@ -464,9 +475,45 @@ class PendingText {
   long long length_;
 };
 
+// Tags whose texts are names taken from code (the file, its directory, the base class): in a
+// link they never begin an address with a scheme, not even a web one.
+bool isCodeTag(const vqString& name) {
+  return name == "filename" || name == "directory" || name == "parentname";
+}
+
+// Whether text, inserted into a link value whose address so far is url in place of the
+// placeholder that takes the next skip characters of rest, makes the address begin with a
+// scheme it may not have: any scheme for a code tag, else one other than http, https and
+// mailto. text is escaped for the value, so an "&" in it is one. The address is read on
+// through the text and the rest of the line up to the next "&" there (a placeholder, checked
+// in its turn) or, at most, kLookAhead characters, beyond
+// which an address still undecided counts as having a scheme.
+bool needsPrefix(kroHtmlContext::UrlStart url, const vqString& text, const PendingText& rest,
+                 int skip, bool codeTag) {
+  const int kLookAhead = 256;
+  int looked = 0;
+  for (int i = 0; i < text.length() && url.verdict() == kroHtmlContext::UrlStart::kOpen &&
+                  looked < kLookAhead;
+       ++i, ++looked) {
+    url.feed(text[i]);
+  }
+  for (int i = skip; url.verdict() == kroHtmlContext::UrlStart::kOpen && looked < kLookAhead;
+       ++i, ++looked) {
+    const int c = rest.peek(i);
+    if (c == -1 || c == '&') break;
+    url.feed(static_cast<char>(c));
+  }
+  if (url.verdict() == kroHtmlContext::UrlStart::kOpen) return looked >= kLookAhead;
+  return url.verdict() == kroHtmlContext::UrlStart::kScheme && (codeTag || !url.webScheme());
+}
+
 }  // namespace
 
 void kroPageTemplate::replaceTags(vqString& data, Tags& tags) {
+  replaceTags(data, tags, kroHtmlContext());
+}
+
+void kroPageTemplate::replaceTags(vqString& data, Tags& tags, const kroHtmlContext& start) {
   if (data.find('&', 0) == vqString::npos) return;
   // Scratch space kept from call to call on this thread: a page has a few lines with
   // placeholders, a project thousands of pages. The pieces point into data's own text, which
@@ -476,14 +523,17 @@ void kroPageTemplate::replaceTags(vqString& data, Tags& tags) {
     std::string out;
     std::string name;
     vqString key;
-    std::map<const vqString*, vqString> sanitized;
+    std::map<std::pair<const vqString*, int>, vqString> written;
   };
   kroScratch<Scratch> scratch;
-  auto& [pieces, out, name, key, sanitized] = *scratch;
-  sanitized.clear();
+  auto& [pieces, out, name, key, written] = *scratch;
+  written.clear();
   PendingText rest(data.data(), data.length(), &pieces);
   out.clear();
   int replacements = 0;
+  // Where the text written so far stands in HTML; fed up to out's end before each decision.
+  kroHtmlContext context = start;
+  size_t fed = 0;
   while (!rest.empty()) {
     if (!rest.moveToAmpersand(out)) continue;
     // At an "&". Alone at the very end it stays; "&&" becomes "&".
@@ -504,15 +554,38 @@ void kroPageTemplate::replaceTags(vqString& data, Tags& tags) {
     }
     const bool hasSemicolon = c == ';';
     const vqString* text = nullptr;
+    bool prefixLink = false;
     if (c == -1 || hasSemicolon) {
       key = name.c_str();
       const vqString& raw = tags[key];
-      if (raw.length() > 0) {
-        // Tag texts come from comments: what goes into the page is their sanitized form,
-        // made once per tag and call, and that form is what is searched again.
-        auto found = sanitized.find(&raw);
-        if (found == sanitized.end()) found = sanitized.emplace(&raw, kroHtml::sanitize(raw)).first;
+      context.feed(out.data() + fed, out.size() - fed);
+      fed = out.size();
+      const kroHtmlContext::Place place = context.place();
+      // Inside a tag, a script or a script-like attribute no text is safe: the placeholder
+      // stays as written.
+      if (raw.length() > 0 && place != kroHtmlContext::kInTag &&
+          place != kroHtmlContext::kRawText && place != kroHtmlContext::kScriptValue) {
+        // Tag texts come from comments and code: what goes into the page is their form for
+        // the place (sanitized in text, escaped in an attribute value), made once per tag,
+        // place and call, and that form is what is searched again.
+        auto found = written.find({&raw, place});
+        if (found == written.end()) {
+          vqString form;
+          if (place == kroHtmlContext::kText) {
+            form = kroHtml::sanitize(raw);
+          } else {
+            std::string escaped;
+            kroHtml::appendAttribute(&escaped, raw.data(), raw.length(),
+                                     place == kroHtmlContext::kUnquotedValue);
+            form.append(escaped.data(), static_cast<int>(escaped.size()));
+          }
+          found = written.emplace(std::make_pair(&raw, static_cast<int>(place)), form).first;
+        }
         text = &found->second;
+        if (context.inLink() && text->length() > 0) {
+          prefixLink = needsPrefix(context.urlStart(), *text, rest, n + (hasSemicolon ? 1 : 0),
+                                   isCodeTag(key));
+        }
       }
     }
     if (text != nullptr && text->length() > 0) {
@@ -528,6 +601,7 @@ void kroPageTemplate::replaceTags(vqString& data, Tags& tags) {
       if (allowed) {
         // The inserted text is searched again from its second character on.
         rest.skip(removed);
+        if (prefixLink) out.append("./");
         out.push_back((*text)[0]);
         rest.insert(*text, 1);
         ++replacements;

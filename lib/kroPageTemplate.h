@@ -34,6 +34,7 @@
 #include <string>
 #include <vector>
 
+#include "kroHtmlContext.h"
 #include "vqString.h"
 
 class kroPageTemplate {
@@ -93,9 +94,10 @@ class kroPageTemplate {
     Reuse& operator=(const Reuse&) = delete;
   };
 
-  // Looks the template up and opens it. False when it opens in neither place (a directory of
-  // that name does not count); then the writer prints its not-found message and must not
-  // call render(). Calling open() again reopens from the start.
+  // Looks the template up and opens it. False when it opens in neither place (a directory,
+  // FIFO, socket or device of that name does not count, and is not read); then the writer
+  // prints its not-found message and must not call render(). Calling open() again reopens
+  // from the start.
   bool open();
   // True between a successful open() and the end of the following render().
   bool found() const { return open_; }
@@ -147,13 +149,23 @@ class kroPageTemplate {
   static vqString quotedValue(const vqString& content);
 
   // Replaces, in place, each «&name;» whose tag text in tags is not empty by that text, and
-  // each «&&» by «&». The text inserted is the tag text as kroHtml::sanitize() makes it
+  // each «&&» by «&». In text, the text inserted is the tag text as kroHtml::sanitize() makes it
   // (tag texts come from comments), so «a && b» goes in as «a &amp;&amp; b» while a
-  // placeholder inside a tag text still works. An «&» without a later «;» takes the name to the end of the line (and
+  // placeholder inside a tag text still works; elsewhere see the overload below. An «&» without a later «;» takes the name to the end of the line (and
   // the whole rest of the line is replaced); a lone «&» at the end stays. Looking up a name
   // creates an empty entry for it. Text inserted from a tag is searched again. Bounded as
   // described at kMaxReplacements; the time taken is linear in the length of the result.
   static void replaceTags(vqString& data, Tags& tags);
+  // The same for a line that starts at the place start of a page (kroHtmlContext). A tag
+  // text goes in written for where its placeholder stands, read as HTML through the line and
+  // the texts inserted before it: sanitized in text; escaped (no markup, & < > " ' and, in a
+  // value without quotes, white space, "=" and "`") in an attribute value; not at all inside
+  // a tag outside its values, in a script or style element, or in an event handler, style or
+  // srcdoc value, where the placeholder stays as written. In a link value (href, src...) a
+  // text that would begin the address with a scheme other than http, https or mailto gets
+  // "./" in front, and so does one of the code tags filename, directory and parentname that
+  // would begin it with any scheme.
+  static void replaceTags(vqString& data, Tags& tags, const kroHtmlContext& start);
 
  private:
   // Reads the file at path into text_; false when it cannot be opened or is a directory.

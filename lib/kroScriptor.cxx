@@ -58,6 +58,7 @@
 
 #include "kroHeap.h"
 #include "kroHtml.h"
+#include "kroPageFile.h"
 #include "kroPageSink.h"
 #include "kroPageTemplate.h"
 #include "kroTrace.h"
@@ -461,12 +462,12 @@ void kroScriptor::planPages(std::vector<Source>& sources) {
 }
 
 void kroScriptor::readBack(const vqString& path, Page* page) {
-  std::ifstream file(path.c_str(), std::ios::binary);
-  if (!file) return;  // gone: the report repeats the outcome instead
-  std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  if (file.bad()) return;
+  std::string bytes;
+  // Gone or replaced by something else: the report repeats the outcome instead.
+  if (!kroPageFile::readPage(path.c_str(), &bytes)) return;
   page->bytes.swap(bytes);
   page->written = false;
+  page->writing = kroTrace::Capture();
 }
 
 std::unique_ptr<kroDocument> kroScriptor::analyzeSource(const Source& source, Page* page) {
@@ -478,25 +479,17 @@ std::unique_ptr<kroDocument> kroScriptor::analyzeSource(const Source& source, Pa
   if (debug >= 1) kroTrace::line("analyzing: ", source.path);
   document->analyze(source.path);
   if (indexPlan_.givesPage(document->getTag("category"))) {
-    // What rendering prints belongs where the report writes the page; a write made now puts
-    // its message before it, as a write at that place would.
-    kroTrace::Capture rendering;
-    kroTrace::Capture writing;
+    // What rendering and writing print belongs where the report writes the page.
     {
-      kroTrace::Capture::Attach attach(&rendering);
+      kroTrace::Capture::Attach attach(&page->rendering);
       page->made = document->render(&page->bytes);
     }
     if (page->made && source.unique) {
-      {
-        kroTrace::Capture::Attach attach(&writing);
-        document->writePage(sink_, page->bytes);
-      }
+      kroTrace::Capture::Attach attach(&page->writing);
+      page->failed = !document->writePage(sink_, page->bytes);
       std::string().swap(page->bytes);
       page->written = true;
     }
-    kroTrace::Capture::Attach attach(&page->messages);
-    writing.release();
-    rendering.release();
     page->rendered = true;
   }
   document->releaseTree();
@@ -730,7 +723,10 @@ std::vector<kroDocument*> kroScriptor::revisionOrder() {
 void kroScriptor::writeRow(std::ostream& page, kroDocument* document, const vqString& second) {
   const vqString& filename = document->getTag("filename");
   page << "<tr><td align=\"left\" width=\"30%\"><a href=\"";
-  kroHtml::writeEscaped(page, document->pageName());
+  // A file name such as «javascript:x» must not make the link an address of that kind.
+  const vqString href = document->pageName();
+  if (kroHtml::beginsWithScheme(href.data(), href.length())) page << "./";
+  kroHtml::writeEscaped(page, href);
   page << ".html\"><b>";
   kroHtml::writeEscaped(page, filename);
   page << "</b></td>\n<td align=\"left\" width=\"70%\">";
@@ -746,10 +742,19 @@ void kroScriptor::emitClassPage(kroDocument* document) {
     document->report();
     made_.insert(document->pageName().c_str() + std::string(".html"));
   } else {
+    // A page listed twice is written twice (another page may share its file) and prints
+    // twice, but a page that failed is not tried again: its message was given once. A write
+    // made early says what it said first, as a write now would.
     Page& page = found->second;
-    if (page.made && !page.written) document->writePage(sink_, page.bytes);
+    const bool first = emitted_.insert(document).second;
+    if (page.made && !page.written && !page.failed) {
+      page.failed = !document->writePage(sink_, page.bytes);
+    } else if (first) {
+      kroTrace::Capture said(page.writing);
+      said.release();
+    }
     if (page.made) made_.insert(document->pageName().c_str() + std::string(".html"));
-    kroTrace::Capture again(page.messages);  // a page listed twice prints twice
+    kroTrace::Capture again(page.rendering);
     again.release();
   }
   if (progress_ && paged_.insert(document).second) progress_->step();
@@ -782,6 +787,7 @@ void kroScriptor::report() {
     progress_->start("pages", pages);
   }
   paged_.clear();
+  emitted_.clear();
   made_.clear();
   std::vector<kroDocument*> listed;
   bool catchAll = false;

@@ -154,8 +154,10 @@ class kroScriptor {
     bool rendered = false;  // rendering was tried
     bool made = false;      // the template was found: bytes is the page
     bool written = false;   // written already; bytes let go
+    bool failed = false;    // a write failed and said so
     std::string bytes;
-    kroTrace::Capture messages;
+    kroTrace::Capture rendering;  // what rendering printed
+    kroTrace::Capture writing;    // what the early write printed
   };
   // Lists the directories, then analyzes the sources of each in turn and merges their
   // documents into the list.
@@ -240,8 +242,9 @@ class kroScriptor {
   void writeSummary();
   // The rendered class pages, by document.
   std::unordered_map<const kroDocument*, Page> pages_;
-  // The documents whose page the progress line has counted.
+  // The documents whose page the progress line has counted, and those emitted.
   std::unordered_set<const kroDocument*> paged_;
+  std::unordered_set<const kroDocument*> emitted_;
   std::vector<std::string> extensions_;  // ".cxx", then those added
   std::vector<std::string> excludes_;    // the patterns of addExclude, in order
   vqString outputDirectory_;

@@ -189,11 +189,44 @@ TEST_F(ClassPage, DeeplyNestedBodyIsWritten) {
   }
   // Listing: root, function and every statement. Outline: root and the comment's level.
   EXPECT_EQ(static_cast<size_t>(depth + 2 + 2), opened);
-  // The comment sits below the function, numbered 0.0. ... .1 with one 0 per statement.
+  // The comment sits below the function, numbered 0.0. ... .1 with one 0 per statement,
+  // written short: the first and last 50 parts and the count of those left out between.
   std::string number;
-  for (int i = 0; i < depth; ++i) number += "0.";
-  number += "1";
-  EXPECT_NE(std::string::npos, page.find(number + "  deep<br>\n"));
+  for (int i = 0; i < 50; ++i) number += "0.";
+  number += "[" + std::to_string(depth + 1 - 100) + "]";
+  for (int i = 0; i < 49; ++i) number += ".0";
+  number += ".1";
+  EXPECT_NE(std::string::npos, page.find("\n" + number + "  deep<br>\n"));
+}
+
+// Outline numbers keep their whole form up to 100 parts; deeper, the parts between the first
+// and the last 50 are counted instead, so that the page grows linearly with the nesting.
+TEST_F(ClassPage, OutlineNumbersAreShortBeyondAHundredParts) {
+  // "1.1. ... .1" of parts parts, as written on the page.
+  auto written = [](int parts) {
+    std::string number = "1";
+    if (parts <= 100) {
+      for (int i = 1; i < parts; ++i) number += ".1";
+      return number;
+    }
+    for (int i = 1; i < 50; ++i) number += ".1";
+    number += ".[" + std::to_string(parts - 100) + "]";
+    for (int i = 0; i < 50; ++i) number += ".1";
+    return number;
+  };
+  EXPECT_EQ("1.1.1", written(3));
+  for (int depth : {98, 99, 100, 101, 5000}) {
+    SCOPED_TRACE(depth);
+    std::string source = "void A::f() {\n// top\n";
+    for (int i = 0; i < depth; ++i) source += "if (x) { // c\n";
+    for (int i = 0; i < depth; ++i) source += "}\n";
+    source += "}\n";
+    const std::string page = pageFor(source, "<meta name=\"kroDocument\" content=\"comments\">\n");
+    // The comment of the innermost statement has depth + 1 parts.
+    EXPECT_NE(std::string::npos, page.find("\n" + written(depth + 1) + "  c<br>\n"));
+    EXPECT_EQ(std::string::npos, page.find("\n" + written(depth + 2) + "  c<br>\n"));
+    EXPECT_LT(page.size(), 30 * source.size());
+  }
 }
 
 }  // namespace

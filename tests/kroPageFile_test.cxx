@@ -1,22 +1,22 @@
 #include "kroPageFile.h"
 
+#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <limits.h>
-#include <signal.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
-#include <fstream>
+#include <functional>
 #include <ostream>
 #include <string>
-#include <thread>
+#include <vector>
 
 #include "test_support.h"
 
@@ -49,35 +49,31 @@ TEST_F(kroPageFileTest, WritesEveryByteInOrder) {
   EXPECT_EQ(expected, readFile(path_));
 }
 
-TEST_F(kroPageFileTest, OpenEmptiesAnExistingFile) {
-  {
-    std::ofstream old(path_);
-    old << "an older and longer page\n";
-  }
+TEST_F(kroPageFileTest, ReplacesAnExistingPage) {
+  ASSERT_TRUE(writeFile(path_, "an older and longer page\n"));
   kroPageFile file;
   ASSERT_TRUE(file.open(path_.c_str()));
   std::ostream out(&file);
   out << "new\n";
+  out.flush();
+  // Nothing is seen under the name before close(), not even what was flushed.
+  EXPECT_EQ("an older and longer page\n", readFile(path_));
   ASSERT_TRUE(file.close());
   EXPECT_EQ("new\n", readFile(path_));
 }
 
-TEST_F(kroPageFileTest, FailuresComeWithErrno) {
-  kroPageFile file;
-  errno = 0;
-  EXPECT_FALSE(file.open(dir_.file("no/such/dir/page.html").c_str()));
-  EXPECT_EQ(ENOENT, errno);
-  EXPECT_FALSE(file.isOpen());
-
-  if (access("/dev/full", W_OK) != 0) return;
-  ASSERT_TRUE(file.open("/dev/full"));
-  std::ostream out(&file);
-  out << "fits the buffer, so the failure shows when the page is closed";
-  EXPECT_TRUE(out.good());
-  errno = 0;
-  EXPECT_FALSE(file.close());
-  EXPECT_EQ(ENOSPC, errno);
-  EXPECT_FALSE(file.isOpen());
+// The names in dir other than the page: a temporary file left behind shows here.
+std::vector<std::string> othersIn(const std::string& dir) {
+  std::vector<std::string> names;
+  DIR* d = opendir(dir.c_str());
+  if (d == nullptr) return names;
+  while (struct dirent* entry = readdir(d)) {
+    const std::string name = entry->d_name;
+    if (name != "." && name != ".." && name != "page.html") names.push_back(name);
+  }
+  closedir(d);
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 // Runs body in a child process and returns its exit status.
@@ -90,14 +86,14 @@ int inChild(int (*body)(const std::string& path), const std::string& path) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
-// A write that fails on a regular file shows where it did before: at close() for a page that
-// fits the buffer, at the flush of a full buffer for a larger one. A file size limit makes the
-// writes fail, in a child process that keeps the limit to itself.
-TEST_F(kroPageFileTest, WriteFailuresShowAtTheFlushOrTheClose) {
+// A page that cannot be written whole leaves the old page as it was and no temporary file:
+// a file size limit (kept to a child process) makes the writes fail, at close() for a page
+// that fits the buffer, at the flush of a full buffer for a larger one. The limit does not
+// end the process (SIGXFSZ is ignored), and a smaller page still gets through.
+TEST_F(kroPageFileTest, AFailedPageLeavesTheOldPageWhole) {
   ASSERT_TRUE(writeFile(path_, "an old page"));
   int status = inChild(
       [](const std::string& path) {
-        signal(SIGXFSZ, SIG_IGN);
         struct rlimit limit;
         limit.rlim_cur = limit.rlim_max = 10000;
         if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 1;
@@ -110,12 +106,14 @@ TEST_F(kroPageFileTest, WriteFailuresShowAtTheFlushOrTheClose) {
         if (!file.open(path.c_str())) return 4;
         out << std::string(300 * 1024, 'y');
         if (out.good() || file.error() != EFBIG) return 5;
-        file.close();
-        return file.error() == EFBIG ? 0 : 6;
+        errno = 0;
+        if (file.close() || errno != EFBIG) return 6;
+        return 0;
       },
       path_);
   EXPECT_EQ(0, status);
-  EXPECT_EQ(std::string(10000, 'y'), readFile(path_));
+  EXPECT_EQ("an old page", readFile(path_));
+  EXPECT_EQ(std::vector<std::string>(), othersIn(dir_.path()));
 }
 
 // A time stamp long past, given to a file before a page is written over it.
@@ -172,12 +170,12 @@ std::string withByte(std::string text, size_t at, char c) {
   return text;
 }
 
-enum class Stamp { kKept, kNew, kEither };
+enum class Stamp { kKept, kNew };
 
 // A page written over the page of an earlier run: the file ends up holding exactly the new
 // page, and only a page that differs gets a new time stamp. One kroPageFile writes every row,
 // so that each open() must start clean after the page before. A page larger than the buffer
-// is written whole even when it is the same, so its stamp is not checked.
+// is compared piece by piece as it goes out.
 TEST_F(kroPageFileTest, WritesOnlyAPageThatDiffers) {
   const std::string page = pageText(5000, 'a');
   const std::string many = pageText(200 * 1024, 'b');  // fits the buffer, compared in pieces
@@ -199,7 +197,9 @@ TEST_F(kroPageFileTest, WritesOnlyAPageThatDiffers) {
       {"longer", true, page, page + "more", Stamp::kNew},
       {"shorter", true, page + "more", page, Stamp::kNew},
       {"empty over a page", true, page, "", Stamp::kNew},
-      {"larger than the buffer, the same", true, huge, huge, Stamp::kEither},
+      {"larger than the buffer, the same", true, huge, huge, Stamp::kKept},
+      {"larger than the buffer, differs in the first piece", true, huge,
+       withByte(huge, 10, '#'), Stamp::kNew},
       {"the same again, after one larger than the buffer", true, page, page, Stamp::kKept},
       {"larger than the buffer, differs at the end", true, huge,
        withByte(huge, huge.size() - 1, '#'), Stamp::kNew},
@@ -221,9 +221,8 @@ TEST_F(kroPageFileTest, WritesOnlyAPageThatDiffers) {
     ASSERT_TRUE(writePage(file, path_, c.page));
     EXPECT_FALSE(file.isOpen());
     EXPECT_EQ("", difference(c.page, readFile(path_)));
-    if (c.stamp != Stamp::kEither) {
-      EXPECT_EQ(c.stamp == Stamp::kKept, hasOldTime(path_));
-    }
+    EXPECT_EQ(c.stamp == Stamp::kKept, hasOldTime(path_));
+    EXPECT_EQ(std::vector<std::string>(), othersIn(dir_.path()));
   }
 }
 
@@ -246,82 +245,121 @@ TEST_F(kroPageFileTest, FlushedOrNotAPageLandsWhole) {
   EXPECT_EQ(0640u, st.st_mode & 07777);
 }
 
-// The index page stays open while a class page of the same name is written inside it. Each
-// open used to empty the file, so the index landed at offset 0 over the class page, leaving
-// the longer class page's tail. That result must not depend on what the file held before.
-TEST_F(kroPageFileTest, NestedPagesOnOneFileLandAsBefore) {
+// Two pages of one name open at once (the index page, and a class page of the same name
+// written inside it): each lands whole, so the name holds the one closed last.
+TEST_F(kroPageFileTest, PagesOfOneNameOpenAtOnceLandWholeInTurn) {
   const std::string outer = "<html>index</html>\n";
   const std::string inner = "<html>a class page longer than the index</html>\n";
-  const std::string longInner = inner + pageText(2000, 'e');
+  ASSERT_TRUE(writeFile(path_, inner));
+  kroPageFile outerFile;
+  ASSERT_TRUE(outerFile.open(path_.c_str()));
+  outerFile.append(outer.data(), outer.size());
+  kroPageFile innerFile;
+  ASSERT_TRUE(writePage(innerFile, path_, inner));
+  EXPECT_EQ(inner, readFile(path_));
+  ASSERT_TRUE(outerFile.close());
+  EXPECT_EQ(outer, readFile(path_));
+}
+
+// What may stand under a page name, and what becomes of it. Links are replaced, never
+// followed: the files they point to stay as they are, and a dangling link makes nothing
+// outside. A file with a second name (a hard link, as in a snapshot made with cp -al) loses
+// this name to the page and keeps its old content under the other. Anything else is refused
+// and left alone; a FIFO is never opened (a writer would wait for a reader forever).
+TEST_F(kroPageFileTest, WhatStandsUnderThePageName) {
+  ScratchDir outside;
+  const std::string target = outside.write("target.html", "outside\n");
+  const std::string page = "<html>page</html>\n";
   struct Case {
     const char* name;
-    bool exists;
-    std::string old;
-    std::string inner;
+    std::function<bool(const std::string& path)> make;
+    int error;  // 0: the page is written
   } cases[] = {
-      {"no file yet", false, "", inner},
-      {"file holds the result", true, outer + inner.substr(outer.size()), inner},
-      {"file holds the inner page", true, inner, inner},
-      {"file holds the outer page", true, outer, inner},
-      {"file holds something longer", true, pageText(9000, 'f'), inner},
-      {"inner page shorter than the outer", true, outer, "<p>\n"},
-      {"inner page much longer", true, longInner, longInner},
+      {"nothing", [](const std::string&) { return true; }, 0},
+      {"a link to a file outside",
+       [&](const std::string& path) { return symlink(target.c_str(), path.c_str()) == 0; }, 0},
+      {"a link to a file outside that holds the page",
+       [&](const std::string& path) {
+         return writeFile(target, page) && symlink(target.c_str(), path.c_str()) == 0;
+       },
+       0},
+      {"a dangling link",
+       [&](const std::string& path) {
+         return symlink(outside.file("gone.html").c_str(), path.c_str()) == 0;
+       },
+       0},
+      {"a link to itself",
+       [](const std::string& path) { return symlink(path.c_str(), path.c_str()) == 0; }, 0},
+      {"a link to a FIFO",
+       [&](const std::string& path) {
+         return mkfifo(outside.file("fifo").c_str(), 0600) == 0 &&
+                symlink(outside.file("fifo").c_str(), path.c_str()) == 0;
+       },
+       0},
+      {"a hard link",
+       [&](const std::string& path) { return link(target.c_str(), path.c_str()) == 0; }, 0},
+      {"a FIFO", [](const std::string& path) { return mkfifo(path.c_str(), 0600) == 0; },
+       kroPageFile::kNotRegularFile},
+      {"a socket",
+       [](const std::string& path) {
+         int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+         struct sockaddr_un address = {};
+         address.sun_family = AF_UNIX;
+         if (fd < 0 || path.size() >= sizeof(address.sun_path)) return false;
+         memcpy(address.sun_path, path.c_str(), path.size() + 1);
+         bool bound = bind(fd, reinterpret_cast<struct sockaddr*>(&address), sizeof(address)) == 0;
+         close(fd);
+         return bound;
+       },
+       kroPageFile::kNotRegularFile},
+      {"a directory", [](const std::string& path) { return mkdir(path.c_str(), 0755) == 0; },
+       EISDIR},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    unlink(path_.c_str());
-    if (c.exists) {
-      ASSERT_TRUE(writeFile(path_, c.old));
+    ScratchDir dir;
+    const std::string path = dir.file("page.html");
+    ASSERT_TRUE(writeFile(target, "outside\n"));
+    unlink(outside.file("fifo").c_str());
+    ASSERT_TRUE(c.make(path));
+    const std::string targetBefore = readFile(target);
+    struct stat before = {};
+    lstat(path.c_str(), &before);
+    kroPageFile file;
+    errno = 0;
+    const bool opened = file.open(path.c_str());
+    if (c.error != 0) {
+      EXPECT_FALSE(opened);
+      EXPECT_EQ(c.error, errno);
+      struct stat after;
+      ASSERT_EQ(0, lstat(path.c_str(), &after));
+      EXPECT_EQ(before.st_ino, after.st_ino);
+      EXPECT_EQ(before.st_mode, after.st_mode);
+    } else {
+      ASSERT_TRUE(opened);
+      file.append(page.data(), page.size());
+      ASSERT_TRUE(file.close());
+      struct stat after;
+      ASSERT_EQ(0, lstat(path.c_str(), &after));
+      EXPECT_TRUE(S_ISREG(after.st_mode));
+      EXPECT_EQ(1u, after.st_nlink);
+      EXPECT_EQ(page, readFile(path));
     }
-    kroPageFile outerFile;
-    ASSERT_TRUE(outerFile.open(path_.c_str()));
-    outerFile.append(outer.data(), outer.size());
-    kroPageFile innerFile;
-    ASSERT_TRUE(writePage(innerFile, path_, c.inner));
-    ASSERT_TRUE(outerFile.close());
-    const std::string expected =
-        c.inner.size() > outer.size() ? outer + c.inner.substr(outer.size()) : outer;
-    EXPECT_EQ("", difference(expected, readFile(path_)));
+    EXPECT_EQ(targetBefore, readFile(target));
+    EXPECT_FALSE(exists(outside.file("gone.html")));
+    EXPECT_EQ(std::vector<std::string>(), othersIn(dir.path()));
   }
-}
-
-// Devices and FIFOs are written as before: never read back or emptied (a FIFO opens when its
-// reader does, and gets every byte of a page larger than the buffer).
-TEST_F(kroPageFileTest, DevicesAndFifosAreWrittenStraightThrough) {
-  const std::string huge = pageText(700 * 1024, 'g');
+  errno = 0;
   kroPageFile file;
-  EXPECT_TRUE(writePage(file, "/dev/null", "a small page"));
-  EXPECT_TRUE(writePage(file, "/dev/null", huge));
-
-  const std::string fifo = dir_.file("pipe.html");
-  ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
-  std::string received;
-  std::atomic<bool> done(false);
-  std::thread reader([&] {
-    received = readFile(fifo);
-    done = true;
-  });
-  bool written = file.open(fifo.c_str());
-  if (written) {
-    std::ostream out(&file);
-    out << huge;
-    written = file.close() && out.good();
-  }
-  // A writer that failed, or did not wait for the reader, must not leave it waiting for one.
-  for (int i = 0; !done && i < 1000; ++i) {
-    int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd >= 0) ::close(fd);
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  reader.join();
-  EXPECT_TRUE(written);
-  EXPECT_EQ("", difference(huge, received));
+  EXPECT_FALSE(file.open("/dev/null"));
+  EXPECT_EQ(kroPageFile::kNotRegularFile, errno);
+  EXPECT_STREQ("not a regular file", kroPageFile::errorText(kroPageFile::kNotRegularFile));
+  EXPECT_STREQ(strerror(EISDIR), kroPageFile::errorText(EISDIR));
 }
 
-// An open that fails gives the errno of the plain open for writing, and makes nothing.
-TEST_F(kroPageFileTest, OpenFailsWithTheErrnoOfAPlainOpen) {
+// A page name that cannot be looked at, or whose folder takes no new file, fails at open().
+TEST_F(kroPageFileTest, OpenFailsWhereNoPageCanBe) {
   ASSERT_TRUE(writeFile(dir_.file("plain"), "x"));
-  ASSERT_EQ(0, mkdir(dir_.file("folder").c_str(), 0755));
   ASSERT_EQ(0, symlink("loop", dir_.file("loop").c_str()));
   struct Case {
     const char* name;
@@ -329,9 +367,8 @@ TEST_F(kroPageFileTest, OpenFailsWithTheErrnoOfAPlainOpen) {
     int error;
   } cases[] = {
       {"missing folder", dir_.file("no/such/page.html"), ENOENT},
-      {"a directory", dir_.file("folder"), EISDIR},
       {"below a file", dir_.file("plain/page.html"), ENOTDIR},
-      {"a link loop", dir_.file("loop"), ELOOP},
+      {"below a link loop", dir_.file("loop/page.html"), ELOOP},
       {"name too long", dir_.file(std::string(NAME_MAX + 1, 'n')), ENAMETOOLONG},
   };
   kroPageFile file;
@@ -341,10 +378,41 @@ TEST_F(kroPageFileTest, OpenFailsWithTheErrnoOfAPlainOpen) {
     EXPECT_FALSE(file.open(c.path.c_str()));
     EXPECT_EQ(c.error, errno);
     EXPECT_FALSE(file.isOpen());
-    errno = 0;
-    EXPECT_EQ(-1, ::open(c.path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-    EXPECT_EQ(c.error, errno);
   }
+}
+
+// A new page gets 0666 less the umask; a replaced page keeps its permission bits.
+TEST_F(kroPageFileTest, PermissionsOfNewAndReplacedPages) {
+  const mode_t previous = umask(027);
+  kroPageFile file;
+  EXPECT_TRUE(writePage(file, path_, "new\n"));
+  umask(previous);
+  struct stat st;
+  ASSERT_EQ(0, stat(path_.c_str(), &st));
+  EXPECT_EQ(0640u, st.st_mode & 07777);
+  ASSERT_EQ(0, chmod(path_.c_str(), 0604));
+  EXPECT_TRUE(writePage(file, path_, "changed\n"));
+  ASSERT_EQ(0, stat(path_.c_str(), &st));
+  EXPECT_EQ(0604u, st.st_mode & 07777);
+  EXPECT_EQ("changed\n", readFile(path_));
+}
+
+// readPage() reads regular files only, and never opens anything else.
+TEST_F(kroPageFileTest, ReadPageReadsRegularFilesOnly) {
+  std::string bytes;
+  const std::string huge = pageText(100 * 1024, 'r');
+  ASSERT_TRUE(writeFile(path_, huge));
+  EXPECT_TRUE(kroPageFile::readPage(path_.c_str(), &bytes));
+  EXPECT_EQ("", difference(huge, bytes));
+  ASSERT_EQ(0, mkfifo(dir_.file("fifo").c_str(), 0600));
+  ASSERT_EQ(0, symlink(path_.c_str(), dir_.file("link").c_str()));
+  for (const char* name : {"fifo", "link"}) {
+    errno = 0;
+    EXPECT_FALSE(kroPageFile::readPage(dir_.file(name).c_str(), &bytes)) << name;
+    EXPECT_EQ(kroPageFile::kNotRegularFile, errno) << name;
+  }
+  EXPECT_FALSE(kroPageFile::readPage(dir_.file("none").c_str(), &bytes));
+  EXPECT_EQ(ENOENT, errno);
 }
 
 // Runs body in a child process as the user nobody when the tests run as root, who may read
@@ -366,18 +434,20 @@ int asUnprivileged(int (*body)(const std::string& dir), const std::string& dir) 
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
-// A file that may be written but not read is written as before, emptied at open; files and
-// folders that may not be written fail with EACCES.
+// A file that may be written but not read is replaced, keeping its mode; a file that may not
+// be written fails with EACCES when the page differs, and a folder that may not be written at
+// open().
 TEST_F(kroPageFileTest, FilesThatCannotBeReadOrWritten) {
   const std::string old = pageText(3000, 'h');
   ASSERT_TRUE(writeFile(dir_.file("write-only.html"), old));
   ASSERT_TRUE(writeFile(dir_.file("read-only.html"), old));
   ASSERT_EQ(0, mkdir(dir_.file("locked").c_str(), 0555));
   if (geteuid() == 0) {
-    // The child runs as nobody: it owns the two files and may enter the scratch folder.
+    // The child runs as nobody: it owns the two files and may write the scratch folder, where
+    // a page is replaced.
     ASSERT_EQ(0, chown(dir_.file("write-only.html").c_str(), kNobody, kNobody));
     ASSERT_EQ(0, chown(dir_.file("read-only.html").c_str(), kNobody, kNobody));
-    ASSERT_EQ(0, chmod(dir_.path().c_str(), 0755));
+    ASSERT_EQ(0, chmod(dir_.path().c_str(), 0777));
   }
   ASSERT_EQ(0, chmod(dir_.file("write-only.html").c_str(), 0200));
   ASSERT_EQ(0, chmod(dir_.file("read-only.html").c_str(), 0400));
@@ -392,8 +462,13 @@ TEST_F(kroPageFileTest, FilesThatCannotBeReadOrWritten) {
         }
         kroPageFile file;
         if (!writePage(file, dir + "/write-only.html", "new\n")) return 2;
+        // A read-only page that holds exactly the page needs no write and is no error.
+        const std::string readOnly = dir + "/read-only.html";
+        if (!writePage(file, readOnly, readFile(readOnly))) return 3;
         errno = 0;
-        if (file.open((dir + "/read-only.html").c_str()) || errno != EACCES) return 3;
+        if (!file.open(readOnly.c_str())) return 5;
+        file.append("new\n", 4);
+        if (file.close() || errno != EACCES) return 6;
         errno = 0;
         if (file.open((dir + "/locked/new.html").c_str()) || errno != EACCES) return 4;
         return 0;

@@ -38,25 +38,25 @@ TEST(kroPageSink, PageErrorsAreReportedOnce) {
     const char* name;
     const char* page;
     const char* writer;
-    int err;
+    std::string reason;
   };
   const Row rows[] = {
-      {"a directory in the way", "a.html", "kroDocument", EISDIR},
-      {"a missing folder", "missing/a.html", "kroScriptor", ENOENT},
-      {"a full device", "/dev/full", "kroScriptor", ENOSPC},
+      {"a directory in the way", "a.html", "kroDocument", strerror(EISDIR)},
+      {"a missing folder", "missing/a.html", "kroScriptor", strerror(ENOENT)},
+      {"a device is never written", "/dev/full", "kroScriptor", "not a regular file"},
   };
   ScratchDir dir;
   ASSERT_TRUE(dir.enter());
   ASSERT_EQ(0, mkdir("a.html", 0755));
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    if (row.err == ENOSPC && access(row.page, W_OK) != 0) continue;
+    if (access(row.page, F_OK) != 0 && row.page[0] == '/') continue;
     testing::internal::CaptureStderr();
     const bool ok = kroPageSink().write(row.page, "generated\n", row.writer);
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_FALSE(ok);
     EXPECT_EQ(std::string("ERROR: ") + row.writer + " could not create page '" + row.page +
-                  "'\n" + row.page + ": " + strerror(row.err) + "\n",
+                  "'\n" + row.page + ": " + row.reason + "\n",
               err);
   }
 }

@@ -66,6 +66,95 @@ TEST(kroPageTemplate, ReplaceTagsTable) {
   }
 }
 
+// A tag text is written for the place its placeholder stands in, read as HTML through the
+// line and the texts inserted before it.
+TEST(kroPageTemplate, ReplaceTagsWritesTextForItsPlace) {
+  struct Row {
+    const char* line;
+    const char* expected;
+  };
+  const Row rows[] = {
+      // Text: the sanitizer keeps allowed markup.
+      {"<p>&markup;</p>", "<p><b title=\" onfocus=x y=\">C</b> &amp; 'q'</p>"},
+      {"<!-- &markup; -->", "<!-- <b title=\" onfocus=x y=\">C</b> &amp; 'q' -->"},
+      // Attribute values: nothing kept, nothing that ends the value.
+      {"<a title=\"&markup;\">",
+       "<a title=\"&lt;b title=&quot; onfocus=x y=&quot;&gt;C&lt;/b&gt; &amp; &#39;q&#39;\">"},
+      {"<a title='&markup;'>",
+       "<a title='&lt;b title=&quot; onfocus=x y=&quot;&gt;C&lt;/b&gt; &amp; &#39;q&#39;'>"},
+      {"<a title=&plain;>", "<a title=two&#32;words&#61;&#96;x&#96;>"},
+      {"<a title = &plain;>", "<a title = two&#32;words&#61;&#96;x&#96;>"},
+      {"<a href=\"kroIndex.html#cat-&plain;\">", "<a href=\"kroIndex.html#cat-two words=`x`\">"},
+      // Inside a tag, a script or a script-like value the placeholder stays.
+      {"<td &plain;>", "<td &plain;>"},
+      {"<&plain;", "<&plain;"},
+      {"<b onclick=\"f('&plain;')\">", "<b onclick=\"f('&plain;')\">"},
+      {"<b style=\"&plain;\">", "<b style=\"&plain;\">"},
+      {"<script>var a = '&plain;';</script> &plain;",
+       "<script>var a = '&plain;';</script> two words=`x`"},
+      {"<STYLE>&plain;</STYLE >&plain;", "<STYLE>&plain;</STYLE >two words=`x`"},
+      // A value ends where HTML ends it, so what follows is text again.
+      {"<a title=\"x\">&plain;", "<a title=\"x\">two words=`x`"},
+      {"<a title='x\"'>&markup;", "<a title='x\"'><b title=\" onfocus=x y=\">C</b> &amp; 'q'"},
+      // Text inserted and searched again: a placeholder in a kept attribute is in that
+      // attribute.
+      {"<p>&nested;</p>",
+       "<p><b title=\"&lt;b title=&quot; onfocus=x y=&quot;&gt;C&lt;/b&gt; &amp; &#39;q&#39;\">"
+       "n</b></p>"},
+      // Link addresses: no scheme but the web ones from a tag text.
+      {"<a href=\"&script;\">", "<a href=\"./javascript:x()\">"},
+      {"<a href=&script;>", "<a href=./javascript:x()>"},
+      {"<img src='&spaced;'>", "<img src='./\tjAvA\tscript:x'>"},
+      {"<a href=\"&web;\">", "<a href=\"https://example.org/\">"},
+      {"<a href=\"&mail;\">", "<a href=\"mailto:a@b.c\">"},
+      {"<a href=\"&data;\">", "<a href=\"./data:text,x\">"},
+      {"<a href=\"&plain;.html\">", "<a href=\"two words=`x`.html\">"},
+      {"<a href=\"java&scheme;\">", "<a href=\"java./script:x\">"},
+      {"<a href=\"&java;&scheme;\">", "<a href=\"java./script:x\">"},
+      {"<a href=\"&java;:x\">", "<a href=\"./java:x\">"},
+      {"<a href=\"x/&script;\">", "<a href=\"x/javascript:x()\">"},
+      {"<a title=\"&script;\">", "<a title=\"javascript:x()\">"},
+      // Names from code never begin an address with a scheme, not even a web one.
+      {"<a href=\"&parentname;.html\">", "<a href=\"./ns::Base.html\">"},
+      {"<a href=\"&filename;.html\">", "<a href=\"./http:x.html\">"},
+      {"<p>&parentname;</p>", "<p>ns::Base</p>"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.line);
+    Tags tags;
+    tags["markup"] = "<b title=\" onfocus=x y=\">C</b> & 'q'";
+    tags["plain"] = "two words=`x`";
+    tags["nested"] = "<b title=\"&markup;\">n</b>";
+    tags["script"] = "javascript:x()";
+    tags["spaced"] = "\tjAvA\tscript:x";
+    tags["web"] = "https://example.org/";
+    tags["mail"] = "mailto:a@b.c";
+    tags["data"] = "data:text,x";
+    tags["java"] = "java";
+    tags["scheme"] = "script:x";
+    tags["parentname"] = "ns::Base";
+    tags["filename"] = "http:x";
+    EXPECT_EQ(row.expected, replaced(row.line, tags));
+  }
+}
+
+// The place at the start of a line carries over from the lines before it.
+TEST(kroPageTemplate, PlacesCarryOverFromLineToLine) {
+  ScratchDir dir;
+  ASSERT_TRUE(dir.enter());
+  writeFile("t.tpl", "<a\n title=\"&author;\"\n href=\n&author;>&author;\n<script>\n&author;\n</script>&author;");
+  kroPageTemplate tpl("t.tpl", "/nonexistent/");
+  ASSERT_TRUE(tpl.open());
+  Tags tags;
+  tags["author"] = "<b title='x'>A</b>";
+  std::string page;
+  ASSERT_TRUE(tpl.render("kroDocument", &tags, nullptr, &page));
+  EXPECT_EQ("<a\n title=\"&lt;b title=&#39;x&#39;&gt;A&lt;/b&gt;\"\n href=\n"
+            "&lt;b&#32;title&#61;&#39;x&#39;&gt;A&lt;/b&gt;><b title='x'>A</b>\n<script>\n"
+            "&author;\n</script><b title='x'>A</b>\n",
+            page);
+}
+
 TEST(kroPageTemplate, ReplaceTagsCreatesEmptyEntriesForUnknownNames) {
   Tags tags;
   tags["author"] = "Ann";

@@ -1,0 +1,3 @@
+// category: Tools
+// An ordinary name keeps its link as it is.
+int C::f() { }
