@@ -5,8 +5,14 @@
 
 // The analyzer makes one pass over the file's tokens. For each token it applies the first rule
 // that fits, in this fixed order:
-//   A  "Class::method" at brace depth 0: a member-function definition (always under the root);
-//   B  "{" and C "}": track the brace depth; "}" also climbs to the parent of the current object;
+//   A  "Class::method" at brace depth 0, followed by its argument list: a member-function
+//      definition (always under the root). Not after "=" or "return", and never a literal,
+//      comment or group; the token after it is read ahead and given back;
+//   B  "{" and C "}": track the brace depth; "}" also climbs to the parent of the current object.
+//      The braces of namespace and extern "C" blocks are not counted (definitions inside them
+//      are found as at file level), the depth never goes below 0, and the branches of an
+//      #if ... #elif/#else ... #endif group are counted once: each later branch starts from
+//      the depth at the #if, and after #endif the depth is the one at the end of the first;
 //   D  "//..." and E "/*...*/": comments (file-level ones may carry a documentation tag);
 //   F  at file level nothing else is looked at;
 //   G  if/else/elseif/while/for/do: a statement, made current for its body;
@@ -66,6 +72,119 @@ bool isStatementKeyword(const vqString& token) {
 
 char lastChar(const vqString& s) { return s[s.length() - 1]; }
 
+// Whether the definition token at nestDepth 0 (it contains "::") is followed by its argument
+// list. Literals, comments and groups are no definitions, and neither is a name that is
+// assigned or returned. The token after it is read ahead and left for the next read.
+bool isDefinition(kroDocStream& tokenStream, const vqString& token) {
+  const char first = token[0];
+  if (first == '"' || first == '\'' || first == '(') return false;
+  if (first == '/' && (token[1] == '/' || token[1] == '*')) return false;
+  const vqString& before = tokenStream.last(1);
+  if (before == "=" || before == "return") return false;
+  vqString after;
+  return tokenStream.peek(after) && after[0] == '(';
+}
+
+// Whether the "{" in hand opens a namespace or an extern "C" block.
+bool opensNamespace(kroDocStream& tokenStream) {
+  const vqString& before = tokenStream.last(1);
+  const vqString& twoBefore = tokenStream.last(2);
+  return before == "namespace" || twoBefore == "namespace" ||
+         (twoBefore == "extern" && (before == "\"C\"" || before == "\"C++\""));
+}
+
+// The class and function names of a definition token: the last two fields between colons,
+// after template argument lists are removed ("ns::A<T>::f" gives "A" and "f"). An operator's
+// name is kept whole ("A::operator<"). With one field, it is the class name.
+void definitionNames(const vqString& token, vqString* className, vqString* functionName) {
+  const char* text = token.data();
+  const int n = token.length();
+  // The operator's name begins at an "operator" that follows a colon and is not the start of
+  // a longer word.
+  int operatorAt = n;
+  for (int i = 1; i + 8 <= n; ++i) {
+    if (text[i - 1] == ':' && strncmp(text + i, "operator", 8) == 0) {
+      const char next = text[i + 8];
+      if (!((next >= 'a' && next <= 'z') || (next >= 'A' && next <= 'Z') ||
+            (next >= '0' && next <= '9') || next == '_')) {
+        operatorAt = i;
+        break;
+      }
+    }
+  }
+  // The fields before the operator, without template arguments; the last two are kept.
+  vqString fields[2];
+  int count = 0;
+  vqString field;
+  int angles = 0;
+  for (int i = 0; i <= operatorAt; ++i) {
+    const char c = i < operatorAt ? text[i] : ':';
+    if (c == '<') {
+      ++angles;
+    } else if (c == '>') {
+      if (angles > 0) --angles;
+    } else if (angles == 0) {
+      if (c != ':') {
+        field.append(c);
+      } else if (field.length() > 0) {
+        fields[0] = fields[1];
+        fields[1] = field;
+        ++count;
+        field.clear();
+      }
+    }
+  }
+  if (operatorAt < n) {
+    fields[0] = fields[1];
+    fields[1].assign(token, operatorAt, vqString::npos);
+    ++count;
+  }
+  if (count >= 2) {
+    *className = fields[0];
+    *functionName = fields[1];
+  } else if (count == 1) {
+    *className = fields[1];
+  }
+}
+
+// The #if groups open at the token in hand, with the brace depth each branch starts from and
+// the depth at the end of the group's first branch.
+struct ConditionalGroup {
+  int depthAtIf;
+  int depthAfterFirst;
+  bool inFirst;
+};
+
+// For a preprocessor directive of a conditional group (#if, #ifdef, #ifndef, #elif, #else,
+// #endif; the name ends at the first character that cannot continue it): keeps the group
+// stack and sets nestDepth as the branches require. Other tokens change nothing.
+void conditionalDirective(const vqString& token, std::vector<ConditionalGroup>* groups,
+                          int* nestDepth) {
+  const char* name = token.data() + 1;
+  int length = 0;
+  while ((name[length] >= 'a' && name[length] <= 'z')) ++length;
+  const char next = name[length];
+  if ((next >= 'A' && next <= 'Z') || (next >= '0' && next <= '9') || next == '_') return;
+  auto is = [name, length](const char* word) {
+    return static_cast<int>(strlen(word)) == length && strncmp(name, word, length) == 0;
+  };
+  if (is("if") || is("ifdef") || is("ifndef")) {
+    groups->push_back({*nestDepth, 0, true});
+  } else if (groups->empty()) {
+    return;
+  } else if (is("elif") || is("elifdef") || is("elifndef") || is("else")) {
+    ConditionalGroup& group = groups->back();
+    if (group.inFirst) {
+      group.depthAfterFirst = *nestDepth;
+      group.inFirst = false;
+    }
+    *nestDepth = group.depthAtIf;
+  } else if (is("endif")) {
+    if (!groups->back().inFirst) *nestDepth = groups->back().depthAfterFirst;
+    groups->pop_back();
+  }
+}
+
 int lengthBit(const vqString& s) { return s.length() < 63 ? s.length() : 63; }
 
 // Appends value in decimal, as "%d" writes it, to a vqString or a std::string. The outline
@@ -99,6 +218,9 @@ void kroDocument::analyze(const vqString& file) {
   uint64_t typeLengths = 0;
   for (const vqString& type : types) typeLengths |= uint64_t(1) << lengthBit(type);
 
+  // Namespace blocks open at file level; their braces are not counted in nestDepth.
+  int openBlocks = 0;
+  std::vector<ConditionalGroup> conditionals;
   kroStatement* beginStatement = nullptr;
   vqString token;
   while (tokenStream.next(token)) {
@@ -106,12 +228,22 @@ void kroDocument::analyze(const vqString& file) {
     // (none of them is a letter, so ignoring case changes nothing).
     const char first = token[0];
     const bool single = token.length() == 1;
-    if (nestDepth == 0 && token.contains("::")) {
+    // A directive changes the depth and then goes through the rules like any token.
+    if (first == '#') conditionalDirective(token, &conditionals, &nestDepth);
+    if (nestDepth == 0 && token.contains("::") && isDefinition(tokenStream, token)) {
       analyzeDefinition(tokenStream, token);
     } else if (single && first == '{') {
-      ++nestDepth;
+      if (opensNamespace(tokenStream)) {
+        ++openBlocks;
+      } else {
+        ++nestDepth;
+      }
     } else if (single && first == '}') {
-      --nestDepth;
+      if (nestDepth == 0 && openBlocks > 0) {
+        --openBlocks;
+      } else if (nestDepth > 0) {
+        --nestDepth;
+      }
       if (currObject != root) currObject = currObject->parent();
     } else if (first == '/' && (token[1] == '/' || token[1] == '*')) {
       analyzeComment(token);
@@ -139,24 +271,18 @@ void kroDocument::analyze(const vqString& file) {
 }
 
 void kroDocument::analyzeDefinition(kroDocStream& tokenStream, vqString& token) {
-  // The first two fields between colons are class and method; a missing field is empty.
-  int index = 0;
   vqString className;
   vqString functionName;
-  std::unique_ptr<vqString> field(token.nextToken("::", &index));
-  if (field != nullptr) {
-    className = *field;
-    field.reset(token.nextToken("::", &index));
-    if (field != nullptr) functionName = *field;
-  }
+  definitionNames(token, &className, &functionName);
 
   kroFunction* function = new kroFunction;
   if (debug > 1) kroTrace::line("kroDocument: creating new function: ", functionName);
   function->name = functionName;
   function->className = className;
 
+  // The argument list, which isDefinition() saw.
   tokenStream.next(token);
-  if (token[0] == '(') function->parseArguments(token);
+  function->parseArguments(token);
 
   if (functionName == className) {
     function->style = kroFunction::kConstructor;

@@ -327,33 +327,37 @@ TEST(kroDocument, FileLevelRules) {
        "  statement if (x)\n"
        "function int  Foo::g()\n"},
       {"destructor", "Foo::~Foo() {\n}\n", "function Foo::~Foo()\n"},
-      {"a qualified return type is taken for the definition",
+      {"a qualified return type is the return type",
        "std::string Foo::name() const {\n x = 1;\n}\n",
-       "function   std::string()\n"
-       "  variable Foo::name()\n"
+       "function std::string  Foo::name()\n"
        "  variable x = 1\n"
        "    variable 1\n"},
-      {"a comment holding :: is taken for a definition", "// see Foo::bar\nint A::f() {\n}\n",
-       "function   // see Foo::bar()\n"
+      {"a comment holding :: is a comment", "// see Foo::bar\nint A::f() {\n}\n",
+       "comment  see Foo::bar\n"
        "function int  A::f()\n"},
-      {"nothing is recognised inside a block at file level", "namespace ns {\nint A::f() {\n}\n}\n",
-       ""},
-      {"a surplus brace stops later definitions", "int A::f() {\n}\n}\n}\nint B::g() {\n}\n",
-       "function int  A::f()\n"},
-      {"a brace too many first", "}\nint A::f() {\n}\n", ""},
+      {"definitions in a namespace are found as at file level",
+       "namespace ns {\nint A::f() {\n}\n}\n", "function int  A::f()\n"},
+      {"nothing is recognised inside another block at file level",
+       "struct S {\nint A::f() {\n}\n};\n", ""},
+      {"surplus braces are ignored", "int A::f() {\n}\n}\n}\nint B::g() {\n}\n",
+       "function int  A::f()\n"
+       "function int  B::g()\n"},
+      {"a brace too many first", "}\nint A::f() {\n}\n", "function int  A::f()\n"},
       {"a body left open at the end", "int A::f() {\n{\n{\nx = 1;\n",
        "function int  A::f()\n"
        "  variable x = 1\n"
        "    variable 1\n"},
       // Tokens with "::" that split into fewer than two fields: the missing fields are empty.
-      {"class without method", "Foo:: x\n", "function   Foo::()\n"},
+      {"no argument list, no definition", "Foo:: x\n", ""},
       {"method without class", "::open()\n", "function   open::()\n"},
-      {"comment ending in ::", "// see std::\n", "function   // see std::()\n"},
+      {"comment ending in ::", "// see std::\n", "comment  see std::\n"},
       {"no field at all: class and method both empty, so a constructor", ":: (a) : B\n",
        "function ::( a) : B\n"},
-      // Input ending inside a rule: the rule goes on with the empty token.
-      {"end right after a definition", "int A::f", "function   A::f()\n"},
-      {"end right after a constructor", "Foo::Foo", "function Foo::Foo()\n"},
+      // Input ending inside a rule: the rule goes on with the empty token. A name at the end
+      // has no argument list, so it is no definition.
+      {"end right after a definition", "int A::f", ""},
+      {"end right after a constructor", "Foo::Foo", ""},
+      {"end right after an argument list", "Foo::Foo()", "function Foo::Foo()\n"},
       {"end inside an initializer", "Foo::Foo() :", "function Foo::Foo() : \n"},
       {"end after else", "int A::f() {\nelse", "function int  A::f()\n  statement else\n"},
       {"end after do", "int A::f() {\ndo", "function int  A::f()\n  statement do\n"},
