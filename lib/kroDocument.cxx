@@ -7,7 +7,9 @@
 // that fits, in this fixed order:
 //   A  "Class::method" at brace depth 0, followed by its argument list: a member-function
 //      definition (always under the root). Not after "=" or "return", and never a literal,
-//      comment or group; the token after it is read ahead and given back;
+//      comment or group; the token after it is read ahead and given back. The class and
+//      method are the last two parts of the name without template arguments, and a name that
+//      spaces cut ("A ::f", "A<T, U>::f") is joined from the tokens before it;
 //   B  "{" and C "}": track the brace depth; "}" also climbs to the parent of the current object.
 //      The braces of namespace and extern "C" blocks are not counted (definitions inside them
 //      are found as at file level), the depth never goes below 0, and the branches of an
@@ -72,17 +74,79 @@ bool isStatementKeyword(const vqString& token) {
 
 char lastChar(const vqString& s) { return s[s.length() - 1]; }
 
-// Whether the definition token at nestDepth 0 (it contains "::") is followed by its argument
-// list. Literals, comments and groups are no definitions, and neither is a name that is
-// assigned or returned. The token after it is read ahead and left for the next read.
-bool isDefinition(kroDocStream& tokenStream, const vqString& token) {
+inline bool isNameChar(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+// Where an operator's name begins in a qualified name: at an "operator" that follows a colon
+// and does not begin a longer word; n when there is none.
+int operatorStart(const char* text, int n) {
+  for (int i = 1; i + 8 <= n; ++i) {
+    if (text[i - 1] == ':' && strncmp(text + i, "operator", 8) == 0 && !isNameChar(text[i + 8])) {
+      return i;
+    }
+  }
+  return n;
+}
+
+// The number of "<" minus the number of ">" in the first n characters of text.
+int angleBalance(const char* text, int n) {
+  int balance = 0;
+  for (int i = 0; i < n; ++i) {
+    if (text[i] == '<') ++balance;
+    if (text[i] == '>') --balance;
+  }
+  return balance;
+}
+
+// The most tokens before a definition token that can belong to its name: the return type
+// comes from the two tokens before the name, and the history holds ten.
+const int kMaxNameTokensBefore = 6;
+
+// How many tokens before the token in hand (which contains "::") belong to its qualified name,
+// which spaces may cut into pieces: "A ::f" (a name before a leading "::") and "A<T, U>::f"
+// (template arguments whose "<" lies in an earlier token). 0 when the name cannot be completed.
+int nameTokensBefore(kroDocStream& tokenStream, const vqString& token) {
+  const char* text = token.data();
+  int balance = angleBalance(text, operatorStart(text, token.length()));
+  bool needName = text[0] == ':';
+  int count = 0;
+  while (balance < 0 || needName) {
+    if (count == kMaxNameTokensBefore) return 0;
+    const vqString& before = tokenStream.last(count + 1);
+    const int n = before.length();
+    if (n == 0 || before[0] == '(' || before[0] == '"' || before[0] == '\'' ||
+        before[0] == '/') {
+      return 0;
+    }
+    if (needName && !isNameChar(before[n - 1]) && before[n - 1] != '>') return 0;
+    needName = false;
+    balance += angleBalance(before.data(), n);
+    ++count;
+  }
+  return balance == 0 ? count : 0;
+}
+
+// Whether the token in hand at nestDepth 0 (it contains "::") begins a member-function
+// definition, whose name takes *nameTokens tokens before it as well: it must be followed by its
+// argument list. Literals, comments and groups are no definitions, nor is a name that is
+// assigned or returned, a name with "#" (a macro's body pastes it), an explicit instantiation
+// ("template" right before the name or its return type) or the start of a function-like macro's
+// body. The token after it is read ahead and left for the next read.
+bool isDefinition(kroDocStream& tokenStream, const vqString& token, int* nameTokens) {
   const char first = token[0];
   if (first == '"' || first == '\'' || first == '(') return false;
   if (first == '/' && (token[1] == '/' || token[1] == '*')) return false;
-  const vqString& before = tokenStream.last(1);
+  if (token.find('#', 0) != vqString::npos) return false;
+  const int k = nameTokensBefore(tokenStream, token);
+  const vqString& before = tokenStream.last(k + 1);
   if (before == "=" || before == "return") return false;
+  if (before == "template" || tokenStream.last(k + 2) == "template") return false;
+  if (before[0] == '(' && tokenStream.last(k + 3) == "#define") return false;
   vqString after;
-  return tokenStream.peek(after) && after[0] == '(';
+  if (!tokenStream.peek(after) || after[0] != '(') return false;
+  *nameTokens = k;
+  return true;
 }
 
 // Whether the "{" in hand opens a namespace or an extern "C" block.
@@ -99,19 +163,7 @@ bool opensNamespace(kroDocStream& tokenStream) {
 void definitionNames(const vqString& token, vqString* className, vqString* functionName) {
   const char* text = token.data();
   const int n = token.length();
-  // The operator's name begins at an "operator" that follows a colon and is not the start of
-  // a longer word.
-  int operatorAt = n;
-  for (int i = 1; i + 8 <= n; ++i) {
-    if (text[i - 1] == ':' && strncmp(text + i, "operator", 8) == 0) {
-      const char next = text[i + 8];
-      if (!((next >= 'a' && next <= 'z') || (next >= 'A' && next <= 'Z') ||
-            (next >= '0' && next <= '9') || next == '_')) {
-        operatorAt = i;
-        break;
-      }
-    }
-  }
+  const int operatorAt = operatorStart(text, n);
   // The fields before the operator, without template arguments; the last two are kept.
   vqString fields[2];
   int count = 0;
@@ -230,8 +282,9 @@ void kroDocument::analyze(const vqString& file) {
     const bool single = token.length() == 1;
     // A directive changes the depth and then goes through the rules like any token.
     if (first == '#') conditionalDirective(token, &conditionals, &nestDepth);
-    if (nestDepth == 0 && token.contains("::") && isDefinition(tokenStream, token)) {
-      analyzeDefinition(tokenStream, token);
+    int nameTokens;
+    if (nestDepth == 0 && token.contains("::") && isDefinition(tokenStream, token, &nameTokens)) {
+      analyzeDefinition(tokenStream, token, nameTokens);
     } else if (single && first == '{') {
       if (opensNamespace(tokenStream)) {
         ++openBlocks;
@@ -270,10 +323,18 @@ void kroDocument::analyze(const vqString& file) {
   }
 }
 
-void kroDocument::analyzeDefinition(kroDocStream& tokenStream, vqString& token) {
+void kroDocument::analyzeDefinition(kroDocStream& tokenStream, vqString& token, int nameTokens) {
   vqString className;
   vqString functionName;
-  definitionNames(token, &className, &functionName);
+  if (nameTokens == 0) {
+    definitionNames(token, &className, &functionName);
+  } else {
+    // The pieces of a name that spaces cut, joined without them.
+    vqString name;
+    for (int i = nameTokens; i >= 1; --i) name.append(tokenStream.last(i));
+    name.append(token);
+    definitionNames(name, &className, &functionName);
+  }
 
   kroFunction* function = new kroFunction;
   if (debug > 1) kroTrace::line("kroDocument: creating new function: ", functionName);
@@ -309,8 +370,8 @@ void kroDocument::analyzeDefinition(kroDocStream& tokenStream, vqString& token) 
   } else if (functionName.beginsWith("~")) {
     function->style = kroFunction::kDestructor;
   } else {
-    // The two tokens before the definition token give the return type.
-    function->parseReturnArg(tokenStream.last(2), tokenStream.last(3));
+    // The two tokens before the definition's name give the return type.
+    function->parseReturnArg(tokenStream.last(2 + nameTokens), tokenStream.last(3 + nameTokens));
     function->style = kroFunction::kMethod;
   }
 
