@@ -101,16 +101,17 @@ inline bool isRawDelimiterChar(int c) {
 // Whether the word token ends with the opening of a raw string literal before its "(": a
 // prefix, a quote and a delimiter. *delimiter becomes the delimiter's position in token.
 bool endsWithRawOpening(const vqString& token, int* delimiter) {
+  // Every word that a "(" ends is asked, and few hold a quote: the search finds none at once.
   const int n = token.length();
-  for (int i = n - 1; i >= 0 && i >= n - 1 - kMaxRawDelimiter; --i) {
-    const char c = token[i];
-    if (c == '"') {
-      *delimiter = i + 1;
-      return rawPrefixEndsAt(token, i);
-    }
-    if (!isRawDelimiterChar(static_cast<signed char>(c))) return false;
+  const int tail = n < kMaxRawDelimiter + 1 ? n : kMaxRawDelimiter + 1;
+  const char* text = token.data();
+  const char* quote = static_cast<const char*>(memrchr(text + n - tail, '"', tail));
+  if (quote == nullptr) return false;
+  for (const char* p = quote + 1; p < text + n; ++p) {
+    if (!isRawDelimiterChar(static_cast<signed char>(*p))) return false;
   }
-  return false;
+  *delimiter = static_cast<int>(quote - text) + 1;
+  return rawPrefixEndsAt(token, *delimiter - 1);
 }
 
 // A set of bytes that a token loop passes over without any decision: the scanner takes runs

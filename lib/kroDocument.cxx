@@ -103,6 +103,18 @@ int angleBalance(const char* text, int n) {
 // comes from the two tokens before the name, and the history holds ten.
 const int kMaxNameTokensBefore = 6;
 
+// Words that may stand before a name that begins with "::" without being part of it.
+bool isTypeOrSpecifier(const vqString& word) {
+  static const char* const kWords[] = {"void",   "bool",    "char",     "short",  "int",
+                                       "long",   "float",   "double",   "signed", "unsigned",
+                                       "auto",   "const",   "volatile", "static", "inline",
+                                       "extern", "virtual", "constexpr", "friend", "typename"};
+  for (const char* w : kWords) {
+    if (word == w) return true;
+  }
+  return false;
+}
+
 // How many tokens before the token in hand (which contains "::") belong to its qualified name,
 // which spaces may cut into pieces: "A ::f" (a name before a leading "::") and "A<T, U>::f"
 // (template arguments whose "<" lies in an earlier token). 0 when the name cannot be completed.
@@ -119,7 +131,10 @@ int nameTokensBefore(kroDocStream& tokenStream, const vqString& token) {
         before[0] == '/') {
       return 0;
     }
-    if (needName && !isNameChar(before[n - 1]) && before[n - 1] != '>') return 0;
+    if (needName && ((!isNameChar(before[n - 1]) && before[n - 1] != '>') ||
+                     isTypeOrSpecifier(before))) {
+      return 0;
+    }
     needName = false;
     balance += angleBalance(before.data(), n);
     ++count;
