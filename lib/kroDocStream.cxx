@@ -126,7 +126,8 @@ struct ByteSet {
 };
 
 const ByteSet kSpaceRun([](int c) { return isSpace(c); });
-const ByteSet kWordRun([](int c) { return c >= 0 && !isDelimiter(c); });
+// A quote ends a run, so that the word loop sees every quote (a raw string's opening).
+const ByteSet kWordRun([](int c) { return c >= 0 && !isDelimiter(c) && c != '"'; });
 const ByteSet kLineCommentRun([](int c) { return c != '\n'; });
 const ByteSet kBlockCommentRun([](int c) { return c != '*' && c != '/'; });
 const ByteSet kGroupBlockCommentRun([](int c) { return c != '*' && c != '/' && c != '\n'; });
@@ -462,7 +463,9 @@ bool kroDocStream::readNextToken(vqString& token) {
     // A delimiter that ends the word is given back. One that directly follows a run is left
     // where it is instead: the next token starts at it either way.
     bool giveBack = true;
+    bool quoted = false;
     while (c >= 0 && !isDelimiter(c)) {
+      if (c == '"') quoted = true;
       token.append(static_cast<char>(c));
       appendRun(token, kWordRun.has);
       if (direct() && isDelimiter(*linebufptr_)) {
@@ -474,7 +477,7 @@ bool kroDocStream::readNextToken(vqString& token) {
     // A raw string literal: the word ends with its opening and "(" follows.
     const int stop = giveBack ? c : *linebufptr_;
     int delimiter;
-    if (stop == '(' && endsWithRawOpening(token, &delimiter)) {
+    if (quoted && stop == '(' && endsWithRawOpening(token, &delimiter)) {
       if (!giveBack) nextChar();
       token.append('(');
       char text[kMaxRawDelimiter];

@@ -142,16 +142,28 @@ int nameTokensBefore(kroDocStream& tokenStream, const vqString& token) {
   return balance == 0 ? count : 0;
 }
 
-// Whether the token in hand at nestDepth 0 (it contains "::") begins a member-function
+// Whether token may name a definition by its look alone: it contains "::" and is no literal,
+// comment or group. Every token at file level is asked, comments (often long) included, so
+// the first character is looked at first and the search is for the colon.
+bool mayNameDefinition(const vqString& token) {
+  const char first = token[0];
+  if (first == '"' || first == '\'' || first == '(') return false;
+  if (first == '/' && (token[1] == '/' || token[1] == '*')) return false;
+  const char* p = token.data();
+  const char* const end = p + token.length();
+  while ((p = static_cast<const char*>(memchr(p, ':', static_cast<size_t>(end - p)))) != nullptr) {
+    if (++p < end && *p == ':') return true;
+  }
+  return false;
+}
+
+// Whether the token in hand at nestDepth 0 (mayNameDefinition holds) begins a member-function
 // definition, whose name takes *nameTokens tokens before it as well: it must be followed by its
 // argument list. Literals, comments and groups are no definitions, nor is a name that is
 // assigned or returned, a name with "#" (a macro's body pastes it), an explicit instantiation
 // ("template" right before the name or its return type) or the start of a function-like macro's
 // body. The token after it is read ahead and left for the next read.
 bool isDefinition(kroDocStream& tokenStream, const vqString& token, int* nameTokens) {
-  const char first = token[0];
-  if (first == '"' || first == '\'' || first == '(') return false;
-  if (first == '/' && (token[1] == '/' || token[1] == '*')) return false;
   if (token.find('#', 0) != vqString::npos) return false;
   const int k = nameTokensBefore(tokenStream, token);
   const vqString& before = tokenStream.last(k + 1);
@@ -298,7 +310,8 @@ void kroDocument::analyze(const vqString& file) {
     // A directive changes the depth and then goes through the rules like any token.
     if (first == '#') conditionalDirective(token, &conditionals, &nestDepth);
     int nameTokens;
-    if (nestDepth == 0 && token.contains("::") && isDefinition(tokenStream, token, &nameTokens)) {
+    if (nestDepth == 0 && mayNameDefinition(token) &&
+        isDefinition(tokenStream, token, &nameTokens)) {
       analyzeDefinition(tokenStream, token, nameTokens);
     } else if (single && first == '{') {
       if (opensNamespace(tokenStream)) {
