@@ -14,14 +14,22 @@
 // A token starts at the first character that is not a space, tab or newline, and its first
 // character decides its kind:
 //   "{" "}"  the brace alone;
-//   "("      a group up to the matching ")", quotes and backslash escapes respected,
-//            newlines dropped;
+//   "("      a group up to the matching ")", newlines dropped; literals, raw string
+//            literals and comments inside it are taken whole, so their parentheses and
+//            quotes do not count;
 //   quote    a literal up to the unescaped closing quote, newlines kept;
 //   "/"      "/*...*/" or "//..." (the newline is consumed, not kept), else a word;
 //   ")"      the empty token, the ")" consumed;
 //   other    a word up to a delimiter, which is given back, or up to a byte 0x80-0xFF,
 //            which is dropped. A word cannot start with such a byte: next() reports false.
-// The end of input ends any token; what was gathered is delivered.
+//            A word that ends in a raw string's opening (R"delim, also u8R, uR, UR, LR) where
+//            "(" follows goes on to the end of the literal, ")delim" and the quote.
+// In literals a backslash escapes the next character unless it is itself escaped. The end of
+// input ends any token; what was gathered is delivered.
+//
+// peek() reads a token ahead for the analyzer. The token enters the history, and its trace
+// lines are written, only when next() takes it, so the history and the trace read as if it
+// had been read there.
 //
 // Speed: when no character has been given back and characters are not traced, the loops take
 // runs of characters that need no decision (word characters, comment text, plain text inside
@@ -46,6 +54,11 @@ namespace {
 
 // Outside the range of a signed byte, so it never collides with a character of the file.
 const int kEndOfInput = -256;
+// No character: nothing was read ahead.
+const int kNoChar = -257;
+
+// The longest delimiter of a raw string literal.
+const int kMaxRawDelimiter = 16;
 
 // Source files are read in pieces of this size (the C library's default is one block).
 const size_t kFileBufferSize = 64 * 1024;
@@ -60,8 +73,46 @@ inline bool isDelimiter(int c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '(' || c == ')' || c == '{' || c == '}';
 }
 
-// The character before the last one in token, which has at least one character.
-inline char beforeLast(const vqString& token) { return token[token.length() - 2]; }
+// A character that may continue a name; bytes 0x80-0xFF count, being parts of UTF-8 names.
+inline bool isNameChar(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+         c == '_' || static_cast<unsigned char>(c) >= 0x80;
+}
+
+// Whether token[0, end) ends with a raw string prefix (R, uR, UR, LR or u8R) that starts a
+// name: at the start of the token or after a character that cannot continue a name.
+bool rawPrefixEndsAt(const vqString& token, int end) {
+  if (end < 1 || token[end - 1] != 'R') return false;
+  int start = end - 1;
+  const char before = token[start - 1];
+  if (start >= 1 && (before == 'u' || before == 'U' || before == 'L')) {
+    start -= 1;
+  } else if (start >= 2 && before == '8' && token[start - 2] == 'u') {
+    start -= 2;
+  }
+  return start == 0 || !isNameChar(token[start - 1]);
+}
+
+// A character that may stand in a raw string's delimiter.
+inline bool isRawDelimiterChar(int c) {
+  return c > ' ' && c != '(' && c != ')' && c != '\\' && c != '"' && c != 127;
+}
+
+// Whether the word token ends with the opening of a raw string literal before its "(": a
+// prefix, a quote and a delimiter. *delimiter becomes the delimiter's position in token.
+bool endsWithRawOpening(const vqString& token, int* delimiter) {
+  // Every word that a "(" ends is asked, and few hold a quote: the search finds none at once.
+  const int n = token.length();
+  const int tail = n < kMaxRawDelimiter + 1 ? n : kMaxRawDelimiter + 1;
+  const char* text = token.data();
+  const char* quote = static_cast<const char*>(memrchr(text + n - tail, '"', tail));
+  if (quote == nullptr) return false;
+  for (const char* p = quote + 1; p < text + n; ++p) {
+    if (!isRawDelimiterChar(static_cast<signed char>(*p))) return false;
+  }
+  *delimiter = static_cast<int>(quote - text) + 1;
+  return rawPrefixEndsAt(token, *delimiter - 1);
+}
 
 // A set of bytes that a token loop passes over without any decision: the scanner takes runs
 // of them straight from the line buffer. NUL is never in a set, so a run stops at the end of
@@ -75,12 +126,14 @@ struct ByteSet {
 };
 
 const ByteSet kSpaceRun([](int c) { return isSpace(c); });
-const ByteSet kWordRun([](int c) { return c >= 0 && !isDelimiter(c); });
+// A quote ends a run, so that the word loop sees every quote (a raw string's opening).
+const ByteSet kWordRun([](int c) { return c >= 0 && !isDelimiter(c) && c != '"'; });
 const ByteSet kLineCommentRun([](int c) { return c != '\n'; });
 const ByteSet kBlockCommentRun([](int c) { return c != '*' && c != '/'; });
+const ByteSet kGroupBlockCommentRun([](int c) { return c != '*' && c != '/' && c != '\n'; });
 const ByteSet kLiteralRun([](int c) { return c != '"' && c != '\'' && c != '\\'; });
 const ByteSet kGroupRun([](int c) {
-  return c != '"' && c != '\'' && c != '\\' && c != '(' && c != ')' && c != '\n';
+  return c != '"' && c != '\'' && c != '\\' && c != '(' && c != ')' && c != '\n' && c != '/';
 });
 
 }  // namespace
@@ -100,7 +153,9 @@ kroDocStream::kroDocStream(const vqString& filename)
       lastToken_(10),
       debug_(kroTrace::debugLevel()),
       historyHead_(0),
-      openFailed_(false) {
+      openFailed_(false),
+      hasPeeked_(false),
+      peekedFound_(false) {
   linebuf_[0] = '\0';
   // Pieces are only seen in the new-line trace; without it they are taken in place.
   inPlace_ = debug_ < 3;
@@ -285,10 +340,37 @@ bool kroDocStream::next(vqString& token) {
     tokenStack_.pop_back();
     found = true;
   } else {
-    found = readNextToken(token);
+    if (hasPeeked_) {
+      // The token read ahead: its reading is traced now, where it is taken.
+      hasPeeked_ = false;
+      if (!peekedTrace_.empty()) peekedTrace_.release();
+      token = peeked_;
+      found = peekedFound_;
+    } else {
+      found = readNextToken(token);
+    }
+    if (found) record(token);
   }
   if (debug_ >= 4) kroTrace::line("kroDocStream: reading token ", token);
   return found;
+}
+
+bool kroDocStream::peek(vqString& token) {
+  if (!tokenStack_.empty()) {
+    token = *tokenStack_.back();
+    return true;
+  }
+  if (!hasPeeked_) {
+    if (debug_ >= 3) {
+      kroTrace::Capture::Attach hold(&peekedTrace_);
+      peekedFound_ = readNextToken(peeked_);
+    } else {
+      peekedFound_ = readNextToken(peeked_);
+    }
+    hasPeeked_ = true;
+  }
+  token = peeked_;
+  return peekedFound_;
 }
 
 void kroDocStream::pushback(const vqString& token) {
@@ -344,26 +426,7 @@ bool kroDocStream::readNextToken(vqString& token) {
     token.append(static_cast<char>(c));
   } else if (c == '(') {
     token.append('(');
-    int depth = 1;
-    bool inString = false, inChar = false, escape = false;
-    while (depth > 0) {
-      if (!escape) appendRun(token, kGroupRun.has);
-      c = nextChar();
-      if (c == kEndOfInput) break;
-      if (escape) {
-        escape = false;
-      } else if (!inChar && c == '"') {
-        inString = !inString;
-      } else if (!inString && c == '\'') {
-        inChar = !inChar;
-      } else if (!inString && !inChar && c == '(') {
-        ++depth;
-      } else if (!inString && !inChar && c == ')') {
-        --depth;
-      }
-      if (c != '\n') token.append(static_cast<char>(c));
-      if (c == '\\' && beforeLast(token) != '\\') escape = true;
-    }
+    readGroup(token);
   } else if (c == '"' || c == '\'') {
     const int quote = c;
     token.append(static_cast<char>(c));
@@ -372,8 +435,8 @@ bool kroDocStream::readNextToken(vqString& token) {
       token.append(static_cast<char>(c));
       bool escape = false;
       while (c != quote || escape) {
-        escape = false;
-        if (c == '\\' && beforeLast(token) != '\\') escape = true;
+        // A backslash escapes the next character unless it is escaped itself.
+        escape = !escape && c == '\\';
         if (!escape) appendRun(token, kLiteralRun.has);
         c = nextChar();
         if (c == kEndOfInput) break;
@@ -387,29 +450,9 @@ bool kroDocStream::readNextToken(vqString& token) {
     if (c == '/') {
       token.append('/');
       c = nextChar();
-      if (c == '*') {
-        token.append('*');
-        int previous = '*';
-        for (;;) {
-          if (appendRun(token, kBlockCommentRun.has) > 0) previous = 0;
-          c = nextChar();
-          if (c == kEndOfInput) break;
-          token.append(static_cast<char>(c));
-          if (c == '/' && previous == '*') break;
-          previous = c;
-        }
-        record(token);
-        return true;
-      }
-      if (c == '/') {
-        token.append('/');
-        for (;;) {
-          appendRun(token, kLineCommentRun.has);
-          c = nextChar();
-          if (c == kEndOfInput || c == '\n') break;
-          token.append(static_cast<char>(c));
-        }
-        record(token);
+      if (c == '*' || c == '/') {
+        token.append(static_cast<char>(c));
+        readComment(token, c, false);
         return true;
       }
       // Anything else continues a word that began with the slash.
@@ -420,7 +463,9 @@ bool kroDocStream::readNextToken(vqString& token) {
     // A delimiter that ends the word is given back. One that directly follows a run is left
     // where it is instead: the next token starts at it either way.
     bool giveBack = true;
+    bool quoted = false;
     while (c >= 0 && !isDelimiter(c)) {
+      if (c == '"') quoted = true;
       token.append(static_cast<char>(c));
       appendRun(token, kWordRun.has);
       if (direct() && isDelimiter(*linebufptr_)) {
@@ -429,8 +474,126 @@ bool kroDocStream::readNextToken(vqString& token) {
       }
       c = nextChar();
     }
+    // A raw string literal: the word ends with its opening and "(" follows.
+    const int stop = giveBack ? c : *linebufptr_;
+    int delimiter;
+    if (quoted && stop == '(' && endsWithRawOpening(token, &delimiter)) {
+      if (!giveBack) nextChar();
+      token.append('(');
+      char text[kMaxRawDelimiter];
+      const int length = token.length() - 1 - delimiter;
+      memcpy(text, token.data() + delimiter, static_cast<size_t>(length));
+      readRawBody(token, text, length, false);
+      return true;
+    }
     if (giveBack && c >= 0) pushbackChar(c);
   }
-  record(token);
   return true;
+}
+
+void kroDocStream::readGroup(vqString& token) {
+  int depth = 1;
+  bool inString = false, inChar = false, escape = false;
+  int c = kNoChar;
+  while (depth > 0) {
+    if (c == kNoChar) {
+      if (!escape) appendRun(token, kGroupRun.has);
+      c = nextChar();
+    }
+    if (c == kEndOfInput) return;
+    const int here = c;
+    c = kNoChar;
+    if (escape) {
+      escape = false;
+    } else if (here == '\\') {
+      escape = true;
+    } else if (inString) {
+      if (here == '"') inString = false;
+    } else if (inChar) {
+      if (here == '\'') inChar = false;
+    } else if (here == '"') {
+      token.append('"');
+      if (rawPrefixEndsAt(token, token.length() - 1) && readRawString(token, &c)) continue;
+      inString = true;  // c, when set, is the string's next character
+      continue;
+    } else if (here == '\'') {
+      inChar = true;
+    } else if (here == '(') {
+      ++depth;
+    } else if (here == ')') {
+      --depth;
+    } else if (here == '/') {
+      token.append('/');
+      c = nextChar();
+      if (c == '/' || c == '*') {
+        token.append(static_cast<char>(c));
+        if (!readComment(token, c, true)) return;
+        c = kNoChar;
+      }
+      continue;  // c, when set, is looked at next
+    }
+    if (here != '\n') token.append(static_cast<char>(here));
+  }
+}
+
+bool kroDocStream::readComment(vqString& token, int kind, bool inGroup) {
+  int c;
+  if (kind == '/') {
+    for (;;) {
+      appendRun(token, kLineCommentRun.has);
+      c = nextChar();
+      if (c == kEndOfInput) return false;
+      if (c == '\n') return true;
+      token.append(static_cast<char>(c));
+    }
+  }
+  // The "*" of the opening counts as the one before a closing "/", so "/*/" is a comment.
+  const bool* run = inGroup ? kGroupBlockCommentRun.has : kBlockCommentRun.has;
+  int previous = '*';
+  for (;;) {
+    if (appendRun(token, run) > 0) previous = 0;
+    c = nextChar();
+    if (c == kEndOfInput) return false;
+    if (c != '\n' || !inGroup) token.append(static_cast<char>(c));
+    if (c == '/' && previous == '*') return true;
+    previous = c;
+  }
+}
+
+bool kroDocStream::readRawString(vqString& token, int* stop) {
+  char delimiter[kMaxRawDelimiter];
+  int length = 0;
+  for (;;) {
+    const int c = nextChar();
+    if (c == '(') {
+      token.append('(');
+      readRawBody(token, delimiter, length, true);
+      return true;
+    }
+    if (!isRawDelimiterChar(c) || length == kMaxRawDelimiter) {
+      *stop = c;
+      return false;
+    }
+    delimiter[length++] = static_cast<char>(c);
+    token.append(static_cast<char>(c));
+  }
+}
+
+void kroDocStream::readRawBody(vqString& token, const char* delimiter, int length, bool inGroup) {
+  // matched counts the characters of ")delimiter" just read; the quote after them ends the
+  // literal. A delimiter holds no ")", so a ")" always starts a new match.
+  int matched = 0;
+  for (;;) {
+    const int c = nextChar();
+    if (c == kEndOfInput) return;
+    if (c != '\n' || !inGroup) token.append(static_cast<char>(c));
+    if (matched == length + 1 && c == '"') return;
+    if (c == ')') {
+      matched = 1;
+    } else if (matched > 0 && matched <= length && c == delimiter[matched - 1]) {
+      ++matched;
+    } else {
+      matched = 0;
+    }
+  }
 }

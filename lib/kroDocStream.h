@@ -27,6 +27,7 @@
 #include <memory>
 #include <vector>
 
+#include "kroTrace.h"
 #include "vqString.h"
 
 class kroDocStream {
@@ -47,6 +48,13 @@ class kroDocStream {
 
   // Gives token back: the next call of next() delivers a copy of it. The history is unchanged.
   void pushback(const vqString& token);
+
+  // Puts into token the token that the next call of next() will deliver, without delivering
+  // it: the history, the push-back stack and the trace stay as they are until next() takes
+  // it, and lines the reading would trace are held back until then, so a look-ahead shows in
+  // the trace once, where it is taken. Returns false when that next() will report the end of
+  // input (token then empty).
+  bool peek(vqString& token);
 
   // The token n places back in the history: 0 is the token most recently read from the file,
   // 1 the one before it, and so on; empty until that many tokens have been read. REQUIRES:
@@ -84,8 +92,23 @@ class kroDocStream {
   // Appends to token the run of characters of the current piece that set (256 flags indexed
   // by byte, false for NUL) contains, and returns its length; 0 unless direct().
   int appendRun(vqString& token, const bool* set);
-  // Reads one token from the file into token and records it in the history.
+  // Reads one token from the file into token (next() records it in the history).
   bool readNextToken(vqString& token);
+  // Reads the rest of a group after its "(" into token: up to the matching ")", literals and
+  // comments taken whole (their parentheses and quotes do not count); newlines are dropped.
+  void readGroup(vqString& token);
+  // Reads the rest of a comment after its "//" or "/*" (kind is '/' or '*') into token; false
+  // when the input ends first. The newline that ends a line comment is consumed, not kept; in
+  // a group, newlines inside a block comment are dropped too.
+  bool readComment(vqString& token, int kind, bool inGroup);
+  // In a group, after the quote of a raw string literal (already in token): reads the
+  // delimiter, "(" and the body with its closing ")delimiter" and quote, and returns true.
+  // When no delimiter and "(" follow, the literal is an ordinary one: returns false with the
+  // character that showed it, not yet looked at, in *stop.
+  bool readRawString(vqString& token, int* stop);
+  // Reads a raw string's body after its "(" up to and including ")delimiter" and the quote
+  // (or the end of input). In a group newlines are dropped.
+  void readRawBody(vqString& token, const char* delimiter, int length, bool inGroup);
   void record(const vqString& token);
   // Opens the file without blocking on FIFOs or devices; sets fd_ or reports the failure.
   void open();
@@ -133,6 +156,12 @@ class kroDocStream {
   int debug_;
   int historyHead_;
   bool openFailed_;
+  // A token read ahead by peek() and not yet taken by next(), whether reading it succeeded,
+  // and the trace lines its reading wrote (only kept at debug level 3 and above).
+  bool hasPeeked_;
+  bool peekedFound_;
+  vqString peeked_;
+  kroTrace::Capture peekedTrace_;
 };
 
 #endif  // KRO_KRODOCSTREAM_H_

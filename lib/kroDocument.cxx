@@ -5,8 +5,16 @@
 
 // The analyzer makes one pass over the file's tokens. For each token it applies the first rule
 // that fits, in this fixed order:
-//   A  "Class::method" at brace depth 0: a member-function definition (always under the root);
-//   B  "{" and C "}": track the brace depth; "}" also climbs to the parent of the current object;
+//   A  "Class::method" at brace depth 0, followed by its argument list: a member-function
+//      definition (always under the root). Not after "=" or "return", and never a literal,
+//      comment or group; the token after it is read ahead and given back. The class and
+//      method are the last two parts of the name without template arguments, and a name that
+//      spaces cut ("A ::f", "A<T, U>::f") is joined from the tokens before it;
+//   B  "{" and C "}": track the brace depth; "}" also climbs to the parent of the current object.
+//      The braces of namespace and extern "C" blocks are not counted (definitions inside them
+//      are found as at file level), the depth never goes below 0, and the branches of an
+//      #if ... #elif/#else ... #endif group are counted once: each later branch starts from
+//      the depth at the #if, and after #endif the depth is the one at the end of the first;
 //   D  "//..." and E "/*...*/": comments (file-level ones may carry a documentation tag);
 //   F  at file level nothing else is looked at;
 //   G  if/else/elseif/while/for/do: a statement, made current for its body;
@@ -69,6 +77,196 @@ bool isStatementKeyword(const vqString& token) {
 
 char lastChar(const vqString& s) { return s[s.length() - 1]; }
 
+inline bool isNameChar(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+// Where an operator's name begins in a qualified name: at an "operator" that follows a colon
+// and does not begin a longer word; n when there is none.
+int operatorStart(const char* text, int n) {
+  for (int i = 1; i + 8 <= n; ++i) {
+    if (text[i - 1] == ':' && strncmp(text + i, "operator", 8) == 0 && !isNameChar(text[i + 8])) {
+      return i;
+    }
+  }
+  return n;
+}
+
+// The number of "<" minus the number of ">" in the first n characters of text.
+int angleBalance(const char* text, int n) {
+  int balance = 0;
+  for (int i = 0; i < n; ++i) {
+    if (text[i] == '<') ++balance;
+    if (text[i] == '>') --balance;
+  }
+  return balance;
+}
+
+// The most tokens before a definition token that can belong to its name: the return type
+// comes from the two tokens before the name, and the history holds ten.
+const int kMaxNameTokensBefore = 6;
+
+// Words that may stand before a name that begins with "::" without being part of it.
+bool isTypeOrSpecifier(const vqString& word) {
+  static const char* const kWords[] = {"void",   "bool",    "char",     "short",  "int",
+                                       "long",   "float",   "double",   "signed", "unsigned",
+                                       "auto",   "const",   "volatile", "static", "inline",
+                                       "extern", "virtual", "constexpr", "friend", "typename"};
+  for (const char* w : kWords) {
+    if (word == w) return true;
+  }
+  return false;
+}
+
+// How many tokens before the token in hand (which contains "::") belong to its qualified name,
+// which spaces may cut into pieces: "A ::f" (a name before a leading "::") and "A<T, U>::f"
+// (template arguments whose "<" lies in an earlier token). 0 when the name cannot be completed.
+int nameTokensBefore(kroDocStream& tokenStream, const vqString& token) {
+  const char* text = token.data();
+  int balance = angleBalance(text, operatorStart(text, token.length()));
+  bool needName = text[0] == ':';
+  int count = 0;
+  while (balance < 0 || needName) {
+    if (count == kMaxNameTokensBefore) return 0;
+    const vqString& before = tokenStream.last(count + 1);
+    const int n = before.length();
+    if (n == 0 || before[0] == '(' || before[0] == '"' || before[0] == '\'' ||
+        before[0] == '/') {
+      return 0;
+    }
+    if (needName && ((!isNameChar(before[n - 1]) && before[n - 1] != '>') ||
+                     isTypeOrSpecifier(before))) {
+      return 0;
+    }
+    needName = false;
+    balance += angleBalance(before.data(), n);
+    ++count;
+  }
+  return balance == 0 ? count : 0;
+}
+
+// Whether token may name a definition by its look alone: it contains "::" and is no literal,
+// comment or group. Every token at file level is asked, comments (often long) included, so
+// the first character is looked at first and the search is for the colon.
+bool mayNameDefinition(const vqString& token) {
+  const char first = token[0];
+  if (first == '"' || first == '\'' || first == '(') return false;
+  if (first == '/' && (token[1] == '/' || token[1] == '*')) return false;
+  const char* p = token.data();
+  const char* const end = p + token.length();
+  while ((p = static_cast<const char*>(memchr(p, ':', static_cast<size_t>(end - p)))) != nullptr) {
+    if (++p < end && *p == ':') return true;
+  }
+  return false;
+}
+
+// Whether the token in hand at nestDepth 0 (mayNameDefinition holds) begins a member-function
+// definition, whose name takes *nameTokens tokens before it as well: it must be followed by its
+// argument list. Literals, comments and groups are no definitions, nor is a name that is
+// assigned or returned, a name with "#" (a macro's body pastes it), an explicit instantiation
+// ("template" right before the name or its return type) or the start of a function-like macro's
+// body. The token after it is read ahead and left for the next read.
+bool isDefinition(kroDocStream& tokenStream, const vqString& token, int* nameTokens) {
+  if (token.find('#', 0) != vqString::npos) return false;
+  const int k = nameTokensBefore(tokenStream, token);
+  const vqString& before = tokenStream.last(k + 1);
+  if (before == "=" || before == "return") return false;
+  if (before == "template" || tokenStream.last(k + 2) == "template") return false;
+  if (before[0] == '(' && tokenStream.last(k + 3) == "#define") return false;
+  vqString after;
+  if (!tokenStream.peek(after) || after[0] != '(') return false;
+  *nameTokens = k;
+  return true;
+}
+
+// Whether the "{" in hand opens a namespace or an extern "C" block.
+bool opensNamespace(kroDocStream& tokenStream) {
+  const vqString& before = tokenStream.last(1);
+  const vqString& twoBefore = tokenStream.last(2);
+  return before == "namespace" || twoBefore == "namespace" ||
+         (twoBefore == "extern" && (before == "\"C\"" || before == "\"C++\""));
+}
+
+// The class and function names of a definition token: the last two fields between colons,
+// after template argument lists are removed ("ns::A<T>::f" gives "A" and "f"). An operator's
+// name is kept whole ("A::operator<"). With one field, it is the class name.
+void definitionNames(const vqString& token, vqString* className, vqString* functionName) {
+  const char* text = token.data();
+  const int n = token.length();
+  const int operatorAt = operatorStart(text, n);
+  // The fields before the operator, without template arguments; the last two are kept.
+  vqString fields[2];
+  int count = 0;
+  vqString field;
+  int angles = 0;
+  for (int i = 0; i <= operatorAt; ++i) {
+    const char c = i < operatorAt ? text[i] : ':';
+    if (c == '<') {
+      ++angles;
+    } else if (c == '>') {
+      if (angles > 0) --angles;
+    } else if (angles == 0) {
+      if (c != ':') {
+        field.append(c);
+      } else if (field.length() > 0) {
+        fields[0] = fields[1];
+        fields[1] = field;
+        ++count;
+        field.clear();
+      }
+    }
+  }
+  if (operatorAt < n) {
+    fields[0] = fields[1];
+    fields[1].assign(token, operatorAt, vqString::npos);
+    ++count;
+  }
+  if (count >= 2) {
+    *className = fields[0];
+    *functionName = fields[1];
+  } else if (count == 1) {
+    *className = fields[1];
+  }
+}
+
+// The #if groups open at the token in hand, with the brace depth each branch starts from and
+// the depth at the end of the group's first branch.
+struct ConditionalGroup {
+  int depthAtIf;
+  int depthAfterFirst;
+  bool inFirst;
+};
+
+// For a preprocessor directive of a conditional group (#if, #ifdef, #ifndef, #elif, #else,
+// #endif; the name ends at the first character that cannot continue it): keeps the group
+// stack and sets nestDepth as the branches require. Other tokens change nothing.
+void conditionalDirective(const vqString& token, std::vector<ConditionalGroup>* groups,
+                          int* nestDepth) {
+  const char* name = token.data() + 1;
+  int length = 0;
+  while ((name[length] >= 'a' && name[length] <= 'z')) ++length;
+  const char next = name[length];
+  if ((next >= 'A' && next <= 'Z') || (next >= '0' && next <= '9') || next == '_') return;
+  auto is = [name, length](const char* word) {
+    return static_cast<int>(strlen(word)) == length && strncmp(name, word, length) == 0;
+  };
+  if (is("if") || is("ifdef") || is("ifndef")) {
+    groups->push_back({*nestDepth, 0, true});
+  } else if (groups->empty()) {
+    return;
+  } else if (is("elif") || is("elifdef") || is("elifndef") || is("else")) {
+    ConditionalGroup& group = groups->back();
+    if (group.inFirst) {
+      group.depthAfterFirst = *nestDepth;
+      group.inFirst = false;
+    }
+    *nestDepth = group.depthAtIf;
+  } else if (is("endif")) {
+    if (!groups->back().inFirst) *nestDepth = groups->back().depthAfterFirst;
+    groups->pop_back();
+  }
+}
+
 int lengthBit(const vqString& s) { return s.length() < 63 ? s.length() : 63; }
 
 // Appends value in decimal, as "%d" writes it, to a vqString or a std::string. The outline
@@ -102,6 +300,9 @@ void kroDocument::analyze(const vqString& file) {
   uint64_t typeLengths = 0;
   for (const vqString& type : types) typeLengths |= uint64_t(1) << lengthBit(type);
 
+  // Namespace blocks open at file level; their braces are not counted in nestDepth.
+  int openBlocks = 0;
+  std::vector<ConditionalGroup> conditionals;
   kroStatement* beginStatement = nullptr;
   vqString token;
   while (tokenStream.next(token)) {
@@ -109,12 +310,24 @@ void kroDocument::analyze(const vqString& file) {
     // (none of them is a letter, so ignoring case changes nothing).
     const char first = token[0];
     const bool single = token.length() == 1;
-    if (nestDepth == 0 && token.contains("::")) {
-      analyzeDefinition(tokenStream, token);
+    // A directive changes the depth and then goes through the rules like any token.
+    if (first == '#') conditionalDirective(token, &conditionals, &nestDepth);
+    int nameTokens;
+    if (nestDepth == 0 && mayNameDefinition(token) &&
+        isDefinition(tokenStream, token, &nameTokens)) {
+      analyzeDefinition(tokenStream, token, nameTokens);
     } else if (single && first == '{') {
-      ++nestDepth;
+      if (opensNamespace(tokenStream)) {
+        ++openBlocks;
+      } else {
+        ++nestDepth;
+      }
     } else if (single && first == '}') {
-      --nestDepth;
+      if (nestDepth == 0 && openBlocks > 0) {
+        --openBlocks;
+      } else if (nestDepth > 0) {
+        --nestDepth;
+      }
       if (currObject != root) currObject = currObject->parent();
     } else if (first == '/' && (token[1] == '/' || token[1] == '*')) {
       analyzeComment(token);
@@ -141,16 +354,17 @@ void kroDocument::analyze(const vqString& file) {
   }
 }
 
-void kroDocument::analyzeDefinition(kroDocStream& tokenStream, vqString& token) {
-  // The first two fields between colons are class and method; a missing field is empty.
-  int index = 0;
+void kroDocument::analyzeDefinition(kroDocStream& tokenStream, vqString& token, int nameTokens) {
   vqString className;
   vqString functionName;
-  std::unique_ptr<vqString> field(token.nextToken("::", &index));
-  if (field != nullptr) {
-    className = *field;
-    field.reset(token.nextToken("::", &index));
-    if (field != nullptr) functionName = *field;
+  if (nameTokens == 0) {
+    definitionNames(token, &className, &functionName);
+  } else {
+    // The pieces of a name that spaces cut, joined without them.
+    vqString name;
+    for (int i = nameTokens; i >= 1; --i) name.append(tokenStream.last(i));
+    name.append(token);
+    definitionNames(name, &className, &functionName);
   }
 
   kroFunction* function = new kroFunction;
@@ -158,8 +372,9 @@ void kroDocument::analyzeDefinition(kroDocStream& tokenStream, vqString& token) 
   function->name = functionName;
   function->className = className;
 
+  // The argument list, which isDefinition() saw.
   tokenStream.next(token);
-  if (token[0] == '(') function->parseArguments(token);
+  function->parseArguments(token);
 
   if (functionName == className) {
     function->style = kroFunction::kConstructor;
@@ -186,8 +401,8 @@ void kroDocument::analyzeDefinition(kroDocStream& tokenStream, vqString& token) 
   } else if (functionName.beginsWith("~")) {
     function->style = kroFunction::kDestructor;
   } else {
-    // The two tokens before the definition token give the return type.
-    function->parseReturnArg(tokenStream.last(2), tokenStream.last(3));
+    // The two tokens before the definition's name give the return type.
+    function->parseReturnArg(tokenStream.last(2 + nameTokens), tokenStream.last(3 + nameTokens));
     function->style = kroFunction::kMethod;
   }
 

@@ -143,7 +143,8 @@ class kroDocument {
  private:
   // The analyzer's rules, one per kind of element; each works on the token in hand and may
   // read further tokens. token is left as the rule's last token, for the closing ";" check.
-  void analyzeDefinition(kroDocStream& tokenStream, vqString& token);
+  // nameTokens: how many tokens before token belong to the definition's name.
+  void analyzeDefinition(kroDocStream& tokenStream, vqString& token, int nameTokens);
   void analyzeComment(vqString& token);
   void analyzeStatement(kroDocStream& tokenStream, vqString& token, kroStatement** beginStatement);
   void analyzeCall(kroDocStream& tokenStream, const vqString& token);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "kroReader.h"
+#include "kroTrace.h"
 #include "test_support.h"
 
 namespace {
@@ -115,6 +116,29 @@ TEST_F(kroDocStreamTest, SplitsTextIntoTokens) {
       {"unclosed block comment", "/* abc\n", {"/* abc\n"}},
       {"unclosed block comment after star", "/*", {"/*"}},
       {"lone slash at end", "/", {"/"}},
+      // A backslash escapes the next character unless it is escaped itself.
+      {"escaped backslash, then escaped quote", "\"\\\\\\\"\" z", {"\"\\\\\\\"\"", "z"}},
+      {"three backslashes in a character literal", "'\\\\\\'' z", {"'\\\\\\''", "z"}},
+      {"escaped backslash before the closing quote", "\"a\\\\\" b", {"\"a\\\\\"", "b"}},
+      {"escapes in a group", "f(\"\\\\\\\")\") x", {"f", "(\"\\\\\\\")\")", "x"}},
+      // Raw string literals are one token up to ")delimiter" and the quote.
+      {"raw string", "R\"xy(a \")\" {b} (c)xy\" z", {"R\"xy(a \")\" {b} (c)xy\"", "z"}},
+      {"raw string: a parenthesis without its quote goes on", "R\"(x)y\")\" z",
+       {"R\"(x)y\")\"", "z"}},
+      {"raw string keeps newlines", "R\"(a\nb)\" c", {"R\"(a\nb)\"", "c"}},
+      {"raw string prefixes", "u8R\"(a)\" LR\"(b)\" uR\"(c)\" UR\"(d)\"",
+       {"u8R\"(a)\"", "LR\"(b)\"", "uR\"(c)\"", "UR\"(d)\""}},
+      {"raw string after an operator in a word", "s=R\"(a b)\";", {"s=R\"(a b)\"", ";"}},
+      {"raw string in a group", "f(R\"d(\")\")d\", x) y", {"f", "(R\"d(\")\")d\", x)", "y"}},
+      {"a name ending in R is no prefix", "BAR\"(a)\"", {"BAR\"", "(a)", "\""}},
+      {"no raw string without its parenthesis", "f(R\"a b\") c", {"f", "(R\"a b\")", "c"}},
+      {"unclosed raw string", "R\"(abc)", {"R\"(abc)"}},
+      // Comments in a group are taken whole: their parentheses and quotes do not count.
+      {"line comment in a group", "f(a, // note (x\n b) y", {"f", "(a, // note (x b)", "y"}},
+      {"block comment in a group", "f(a /* ) \" */, b) c", {"f", "(a /* ) \" */, b)", "c"}},
+      {"block comment in a group drops newlines", "(a /* x\ny */ b)", {"(a /* xy */ b)"}},
+      {"division in a group", "(a/b) (a/(b)) (a/\")\")", {"(a/b)", "(a/(b))", "(a/\")\")"}},
+      {"group ending in a comment", "(a //", {"(a //"}},
   };
   for (const TokenCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -198,7 +222,8 @@ TEST_F(kroDocStreamTest, TracedAndUntracedReadingGiveTheSameTokens) {
       "abc",     "x=1;",        " ",          "\t",    "\n",     "(",     ")",        "{",
       "}",       "\"s\\\"t\"", "'\\''",      "\"a\\\\\"", "/* c */", "/*/",   "//c d\n",  "/",
       "*",       "\\",          "\"",         "'",     "\r\n",   "\x80",  "\xff",     "a\\\"b",
-      "f(a, b)", "(\"(\" ')')", std::string(1, '\0'), std::string(1500, 'w')};
+      "f(a, b)", "(\"(\" ')')", std::string(1, '\0'), std::string(1500, 'w'),
+      "R\"q(",  ")q\"",         "u8R\"(",    "(a/*)*/", "// (\n", "(x //"};
   const int count = sizeof pieces / sizeof pieces[0];
   uint32_t seed = 7;
   std::string text;
@@ -356,6 +381,66 @@ TEST_F(kroDocStreamTest, PushedBackTokensComeBackLastInFirstOut) {
 
   // Copies not taken back are released with the stream (checked by the sanitizer build).
   stream.pushback("left");
+}
+
+TEST_F(kroDocStreamTest, PeekShowsTheNextTokenWithoutTakingIt) {
+  kroDocStream stream(write("peek.cxx", "a (b) c").c_str());
+  vqString token;
+  ASSERT_TRUE(stream.next(token));
+  vqString ahead;
+  EXPECT_TRUE(stream.peek(ahead));
+  EXPECT_STREQ("(b)", ahead.c_str());
+  EXPECT_TRUE(stream.peek(ahead));  // asking again reads nothing more
+  EXPECT_STREQ("(b)", ahead.c_str());
+  EXPECT_STREQ("a", stream.last(0).c_str());  // not in the history until taken
+  EXPECT_STREQ("", stream.last(1).c_str());
+
+  // A token given back after the look-ahead comes first; peek() sees it.
+  stream.pushback("x");
+  EXPECT_TRUE(stream.peek(ahead));
+  EXPECT_STREQ("x", ahead.c_str());
+  EXPECT_EQ((std::vector<std::string>{"x", "(b)"}), calls(stream, 2));
+  EXPECT_STREQ("(b)", stream.last(0).c_str());
+  EXPECT_STREQ("a", stream.last(1).c_str());
+
+  ASSERT_TRUE(stream.next(token));
+  EXPECT_FALSE(stream.peek(ahead));  // the end of input is seen ahead too
+  EXPECT_STREQ("", ahead.c_str());
+  EXPECT_EQ((std::vector<std::string>{"#false", "#false"}), calls(stream, 2));
+}
+
+TEST_F(kroDocStreamTest, LookAheadIsTracedWhereItIsTaken) {
+  // A file whose look-ahead crosses a line: the new-line and character lines of the token
+  // read ahead appear once, where next() takes it, as if nothing had been read ahead.
+  std::string file = write("ahead.cxx", "a\n  (b)\nc\n");
+  for (int debug : {3, 4, 5}) {
+    SCOPED_TRACE("level " + std::to_string(debug));
+    DebugLevel level(debug);
+    testing::internal::CaptureStdout();
+    {
+      kroDocStream stream(file.c_str());
+      calls(stream, 4);
+    }
+    const std::string plain = testing::internal::GetCapturedStdout();
+    testing::internal::CaptureStdout();
+    std::vector<std::string> got;
+    {
+      kroDocStream stream(file.c_str());
+      vqString token, ahead;
+      stream.next(token);
+      stream.peek(ahead);
+      stream.peek(ahead);
+      kroTrace::line("between");
+      got = calls(stream, 3);
+    }
+    const std::string ahead = testing::internal::GetCapturedStdout();
+    // The lines of the first token end with its token line, or at level 3 with its line.
+    const std::string firstEnd =
+        debug >= 4 ? "kroDocStream: reading token a\n" : "kroDocStream: new line: a\n\n";
+    const size_t at = plain.find(firstEnd) + firstEnd.size();
+    EXPECT_EQ(plain.substr(0, at) + "between\n" + plain.substr(at), ahead);
+    EXPECT_EQ((std::vector<std::string>{"(b)", "c", "#false"}), got);
+  }
 }
 
 TEST_F(kroDocStreamTest, TraceLinesFollowTheDebugLevel) {

@@ -327,33 +327,37 @@ TEST(kroDocument, FileLevelRules) {
        "  statement if (x)\n"
        "function int  Foo::g()\n"},
       {"destructor", "Foo::~Foo() {\n}\n", "function Foo::~Foo()\n"},
-      {"a qualified return type is taken for the definition",
+      {"a qualified return type is the return type",
        "std::string Foo::name() const {\n x = 1;\n}\n",
-       "function   std::string()\n"
-       "  variable Foo::name()\n"
+       "function std::string  Foo::name()\n"
        "  variable x = 1\n"
        "    variable 1\n"},
-      {"a comment holding :: is taken for a definition", "// see Foo::bar\nint A::f() {\n}\n",
-       "function   // see Foo::bar()\n"
+      {"a comment holding :: is a comment", "// see Foo::bar\nint A::f() {\n}\n",
+       "comment  see Foo::bar\n"
        "function int  A::f()\n"},
-      {"nothing is recognised inside a block at file level", "namespace ns {\nint A::f() {\n}\n}\n",
-       ""},
-      {"a surplus brace stops later definitions", "int A::f() {\n}\n}\n}\nint B::g() {\n}\n",
-       "function int  A::f()\n"},
-      {"a brace too many first", "}\nint A::f() {\n}\n", ""},
+      {"definitions in a namespace are found as at file level",
+       "namespace ns {\nint A::f() {\n}\n}\n", "function int  A::f()\n"},
+      {"nothing is recognised inside another block at file level",
+       "struct S {\nint A::f() {\n}\n};\n", ""},
+      {"surplus braces are ignored", "int A::f() {\n}\n}\n}\nint B::g() {\n}\n",
+       "function int  A::f()\n"
+       "function int  B::g()\n"},
+      {"a brace too many first", "}\nint A::f() {\n}\n", "function int  A::f()\n"},
       {"a body left open at the end", "int A::f() {\n{\n{\nx = 1;\n",
        "function int  A::f()\n"
        "  variable x = 1\n"
        "    variable 1\n"},
       // Tokens with "::" that split into fewer than two fields: the missing fields are empty.
-      {"class without method", "Foo:: x\n", "function   Foo::()\n"},
+      {"no argument list, no definition", "Foo:: x\n", ""},
       {"method without class", "::open()\n", "function   open::()\n"},
-      {"comment ending in ::", "// see std::\n", "function   // see std::()\n"},
+      {"comment ending in ::", "// see std::\n", "comment  see std::\n"},
       {"no field at all: class and method both empty, so a constructor", ":: (a) : B\n",
        "function ::( a) : B\n"},
-      // Input ending inside a rule: the rule goes on with the empty token.
-      {"end right after a definition", "int A::f", "function   A::f()\n"},
-      {"end right after a constructor", "Foo::Foo", "function Foo::Foo()\n"},
+      // Input ending inside a rule: the rule goes on with the empty token. A name at the end
+      // has no argument list, so it is no definition.
+      {"end right after a definition", "int A::f", ""},
+      {"end right after a constructor", "Foo::Foo", ""},
+      {"end right after an argument list", "Foo::Foo()", "function Foo::Foo()\n"},
       {"end inside an initializer", "Foo::Foo() :", "function Foo::Foo() : \n"},
       {"end after else", "int A::f() {\nelse", "function int  A::f()\n  statement else\n"},
       {"end after do", "int A::f() {\ndo", "function int  A::f()\n  statement do\n"},
@@ -368,6 +372,107 @@ TEST(kroDocument, FileLevelRules) {
     d.analyze(dir.write("file.cxx", c.source).c_str());
     EXPECT_EQ(c.tree, outline(d.root));
     expectListsMatchTree(d);
+  }
+}
+
+// Which definitions a file yields: a definition is a qualified name followed by its argument
+// list at brace depth 0, and the braces around it must be counted as the compiler sees them.
+// Most rows end with a definition that is found only when the depth is 0 again.
+TEST(kroDocument, DefinitionRules) {
+  struct Case {
+    const char* name;
+    const char* source;
+    const char* functions;  // "Class::name" of each function found, in order
+  } cases[] = {
+      // Only a name followed by its argument list is a definition.
+      {"class head", "class A::B {\n std::vector<int> v;\n void g();\n};\nint A::f() {\n}\n",
+       "A::f"},
+      {"qualified namespace", "namespace a::b {\nint A::f() {\n}\n}\nint B::g() {\n}\n",
+       "A::f B::g"},
+      {"static member", "int Foo::total = 0;\nint A::f() {\n}\n", "A::f"},
+      {"using declaration", "using A::B;\nint A::f() {\n}\n", "A::f"},
+      {"assigned call", "int x = A::f(1);\nint y(A::g(2));\nint B::h() {\n}\n", "B::h"},
+      {"returned call", "int A::f()\nreturn B::g(y);\n", "A::f"},
+      {"group holding ::", "(A::f) (x)\nint B::g() {\n}\n", "B::g"},
+      // Literals and comments are never definitions.
+      {"line comment", "// see Foo::bar\n(x)\n", ""},
+      {"block comment", "/* Foo::bar */ (x)\n", ""},
+      {"string and character literals", "\"A::f\" (x)\n'::' (y)\n", ""},
+      // Namespace and extern "C" blocks are transparent; other blocks are not.
+      {"anonymous namespace", "namespace {\nint A::f() {\n}\n}\nint B::g() {\n}\n",
+       "A::f B::g"},
+      {"nested namespaces",
+       "namespace a {\ninline namespace v1 {\nint A::f() {\n}\n}\n}\nint B::g() {\n}\n",
+       "A::f B::g"},
+      {"extern C", "extern \"C\" {\nint A::f() {\n}\n}\nextern \"C++\" {\nint B::g() {\n}\n}\n",
+       "A::f B::g"},
+      {"block in a namespace", "namespace a {\nstruct S {\nint A::f() {\n}\n};\nint B::g() {\n}\n}\n",
+       "B::g"},
+      // The depth never goes below 0.
+      {"surplus braces", "}\n}\nint A::f() {\n}\n", "A::f"},
+      // The branches of a conditional group are counted once.
+      {"brace opened in both branches",
+       "void A::f() {\n#if A\n if (x) {\n#else\n if (y) {\n#endif\n }\n}\nint B::g() {\n}\n",
+       "A::f B::g"},
+      {"definition in both branches",
+       "#ifdef X\nvoid A::f(int a) {\n#elif Y\nvoid A::f(long a) {\n#else\nvoid A::f() {\n#endif\n}\n"
+       "int B::g() {\n}\n",
+       "A::f A::f A::f B::g"},
+      {"nested groups",
+       "#if A\n#ifndef B\n{\n#else\n{\n#endif\n#elif C\n{\n#else\n{\n#endif//x\n}\nint B::g() {\n}\n",
+       "B::g"},
+      {"group without a branch", "#if A\n{\n#endif\n}\nint B::g() {\n}\n", "B::g"},
+      {"directive without a group", "#else\n#endif\n{\n}\nint B::g() {\n}\n", "B::g"},
+      {"directives that open no group", "#include <a>\n#define X {\n}\nint B::g() {\n}\n", "B::g"},
+      // Class and method are the last two parts, without template arguments.
+      {"namespace qualified", "void ns::A::f() {\n}\n", "A::f"},
+      {"template arguments", "template <class T> void A<T>::f() {\n}\nvoid A<B<int>>::g() {\n}\n",
+       "A::f A::g"},
+      {"operators", "bool A::operator<(A o) {\n}\nA& A<T>::operator<<(int) {\n}\n",
+       "A::operator< A::operator<<"},
+      {"call operator", "int A::operator()(int x) {\n}\n", "A::operator"},
+      {"one part", "int ::f(int x) {\n}\n", "f::"},
+      // A name that spaces cut is joined.
+      {"space before ::", "int Foo ::Bar(int a) {\n}\n", "Foo::Bar"},
+      {"space in template arguments", "template <class T, class U>\nvoid S<T, U>::f(int) {\n}\n",
+       "S::f"},
+      {"joined name after =", "const int n = std::numeric_limits<unsigned char>::max() + 1;\n", ""},
+      // Explicit instantiations and macro bodies are no definitions.
+      {"explicit instantiation", "template void A::f(int);\ntemplate A::A(int);\n", ""},
+      {"function-like macro", "#define T(m) Log::Start(m)\nint A::f() {\n}\n", "A::f"},
+      {"pasted name", "#define M(N) void A::Set##N(int) {}\nint B::g() {\n}\n", "B::g"},
+  };
+  ScratchDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Probe d;
+    d.analyze(dir.write("file.cxx", c.source).c_str());
+    std::string found;
+    for (kroFunction* f : d.functions) {
+      found += (found.empty() ? "" : " ") + std::string(f->className.c_str()) + "::" + f->name.c_str();
+    }
+    EXPECT_EQ(c.functions, found);
+    expectListsMatchTree(d);
+  }
+}
+
+// A name joined from several tokens gives the same function, return type included, as the
+// name written without spaces.
+TEST(kroDocument, JoinedNameIsTheNameWithoutSpaces) {
+  ScratchDir dir;
+  const char* const pairs[][2] = {
+      {"const Foo& Foo ::Bar(int a) {\n}\n", "const Foo& Foo::Bar(int a) {\n}\n"},
+      {"static void S<T, U>::f() {\n x = 1;\n}\n", "static void S<T,U>::f() {\n x = 1;\n}\n"},
+      {"Foo ::Foo() : Base(1) {\n}\n", "Foo::Foo() : Base(1) {\n}\n"},
+  };
+  for (const auto& pair : pairs) {
+    SCOPED_TRACE(pair[0]);
+    Probe joined;
+    joined.analyze(dir.write("joined.cxx", pair[0]).c_str());
+    Probe whole;
+    whole.analyze(dir.write("whole.cxx", pair[1]).c_str());
+    EXPECT_EQ(outline(whole.root), outline(joined.root));
+    EXPECT_EQ(1u, joined.functions.size());
   }
 }
 
