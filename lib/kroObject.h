@@ -21,7 +21,6 @@
 #include <string>
 #include <vector>
 
-#include "kroObjectPool.h"
 #include "vqString.h"
 
 class kroObject {
@@ -31,10 +30,6 @@ class kroObject {
 
   kroObject(const kroObject&) = delete;
   kroObject& operator=(const kroObject&) = delete;
-
-  // Code objects take their memory from kroObjectPool.
-  static void* operator new(size_t n) { return kroObjectPool::allocate(n); }
-  static void operator delete(void* block, size_t n) { kroObjectPool::release(block, n); }
 
   // Appends the element's text as shown on the pages and in the dumps to out; a plain
   // kroObject appends nothing. The text may hold NUL bytes.
@@ -67,8 +62,7 @@ class kroObject {
 
  private:
   vqString type;
-  std::vector<std::unique_ptr<kroObject>, kroObjectPool::Allocator<std::unique_ptr<kroObject>>>
-      children;
+  std::vector<std::unique_ptr<kroObject>> children;
   kroObject* parentPtr;
 
  protected:

@@ -50,7 +50,6 @@
 #include <thread>
 #include <unordered_set>
 
-#include "kroHeap.h"
 #include "kroHtml.h"
 #include "kroPageTemplate.h"
 #include "kroTrace.h"
@@ -394,7 +393,6 @@ void kroScriptor::analyzeInParallel(std::vector<Source>& sources, size_t begin, 
   workers.reserve(workerCount);
   for (size_t t = 0; t < workerCount; ++t) {
     workers.emplace_back([&analyzeNext]() {
-      kroHeap::useLargePagesOnThisThread();
       kroPageTemplate::Reuse reuse;
       while (analyzeNext()) {
       }
