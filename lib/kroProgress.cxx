@@ -9,6 +9,8 @@
 #include <time.h>
 #include <unistd.h>
 
+#include "kroTrace.h"
+
 namespace {
 
 const char kClear[] = "\r\033[K";
@@ -25,12 +27,15 @@ kroProgress* kroProgress::current_ = nullptr;
 
 kroProgress::kroProgress(const char* program, bool wanted)
     : program_(program), shown_(wanted && isatty(2)) {
-  if (shown_) current_ = this;
+  if (!shown_) return;
+  current_ = this;
+  kroTrace::setBeforeWrite(&kroProgress::clearLine);
 }
 
 kroProgress::~kroProgress() {
   if (!shown_) return;
   clearLine();
+  kroTrace::setBeforeWrite(nullptr);
   current_ = nullptr;
 }
 
