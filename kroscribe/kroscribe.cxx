@@ -14,8 +14,8 @@
 
 #include <memory>
 
+#include "kroAllocator.h"
 #include "kroCommandLine.h"
-#include "kroHeap.h"
 #include "kroScriptor.h"
 
 namespace {
@@ -46,6 +46,7 @@ const int kMaxJobs = 1024;
 }  // namespace
 
 int main(int argc, char** argv) {
+  kroAllocator::prepare();
   kroCommandLine line(kProgram);
   if (line.parse(argc, argv) != kroCommandLine::kRun) return line.finish();
   int jobs = kroScriptor::onlineProcessors();
@@ -60,7 +61,6 @@ int main(int argc, char** argv) {
     }
     jobs = n == 0 ? kroScriptor::onlineProcessors() : static_cast<int>(n);
   }
-  kroHeap::useLargePages();
   std::unique_ptr<kroScriptor> scriptor(new kroScriptor());
   scriptor->setJobs(jobs);
   scriptor->setRecursive(line.has("recursive"));

@@ -5,7 +5,7 @@
 
 #include "kroComment.h"
 
-kroComment::kroComment() : style(kLineComment) { setObjectType("comment"); }
+kroComment::kroComment() : kroObject(Kind::kComment), style(kLineComment) {}
 
 kroComment::~kroComment() {}
 

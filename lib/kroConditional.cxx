@@ -5,7 +5,7 @@
 
 #include "kroConditional.h"
 
-kroConditional::kroConditional() : style(0) { setObjectType("conditional"); }
+kroConditional::kroConditional() : kroObject(Kind::kConditional), style(0) {}
 
 kroConditional::~kroConditional() {}
 

@@ -538,7 +538,7 @@ kroVariable* kroDocument::getFunctionCall(kroVariable* variable) {
     if (w == variable) return nullptr;
     if (w->name != variable->name || w->type != "identifier") continue;
     kroObject* parent = w->parent();
-    if (parent == nullptr || parent->objectType() != "variable") continue;
+    if (parent == nullptr || parent->kind() != kroObject::Kind::kVariable) continue;
     kroVariable* call = static_cast<kroVariable*>(parent);
     if (call->type == "functioncall") return call;
   }
@@ -656,7 +656,9 @@ const char kClassTemplateNotFound[] = "kroDocument: class template not found";
 const char kPageWriter[] = "kroDocument";
 const char kPageMeta[] = "\"kroDocument\"";
 
-bool isType(kroObject* object, const char* type) { return object->objectType() == type; }
+using Kind = kroObject::Kind;
+
+bool isType(kroObject* object, Kind kind) { return object->kind() == kind; }
 
 // Puts object's printed text into out, without making a string of it: the listing prints
 // every element.
@@ -844,7 +846,7 @@ vqString kroDocument::pagePathOf(const vqString& directory, const vqString& name
 void kroDocument::printHeaderHTML(std::ostream& page) {
   PageText fout(page);
   std::string line;
-  for (int i = 0; i < root->numChildren() && isType(root->child(i), "comment"); ++i) {
+  for (int i = 0; i < root->numChildren() && isType(root->child(i), Kind::kComment); ++i) {
     kroComment* comment = static_cast<kroComment*>(root->child(i));
     const vqString& text = comment->data;
     if (comment->style != kroComment::kLineComment) {
@@ -886,10 +888,10 @@ void kroDocument::printHTML(kroObject* object, std::ostream& page) {
       fout << "<blockquote>\n{<br>\n";
       level.blockquoted = true;
     }
-    if (isType(child, "variable")) {
+    if (isType(child, Kind::kVariable)) {
       printInto(child, &printed);
       fout.escaped(printed) << ";<br>\n";
-    } else if (isType(child, "comment")) {
+    } else if (isType(child, Kind::kComment)) {
       kroComment* comment = static_cast<kroComment*>(child);
       if (comment->style != kroComment::kLineComment) {
         fout << "<pre>/*";
@@ -898,7 +900,7 @@ void kroDocument::printHTML(kroObject* object, std::ostream& page) {
         fout << "//";
         fout.sanitized(comment->data) << "<br>\n";
       }
-    } else if (isType(child, "function") || isType(child, "statement")) {
+    } else if (isType(child, Kind::kFunction) || isType(child, Kind::kStatement)) {
       printInto(child, &printed);
       fout.escaped(printed) << "<br>\n";
       stack.push_back({child, 0, false});  // invalidates `level`
@@ -986,7 +988,7 @@ void kroDocument::printCommentsHTML(kroObject* object, const vqString& level, st
       continue;
     }
     kroObject* child = at.object->child(at.next++);
-    if (isType(child, "comment") && at.object != root) {
+    if (isType(child, Kind::kComment) && at.object != root) {
       if (!at.blockquoted) {
         fout << "<blockquote>\n";
         at.blockquoted = true;
@@ -998,7 +1000,7 @@ void kroDocument::printCommentsHTML(kroObject* object, const vqString& level, st
       const bool block = comment->style != kroComment::kLineComment;
       fout << (block ? "\n<pre>" : " ");
       fout.sanitized(comment->data) << (block ? "</pre><br>\n" : "<br>\n");
-    } else if (isType(child, "function")) {
+    } else if (isType(child, Kind::kFunction)) {
       if (!at.blockquoted) {
         fout << "<blockquote>\n";
         at.blockquoted = true;
@@ -1018,7 +1020,7 @@ void kroDocument::printCommentsHTML(kroObject* object, const vqString& level, st
         inner.levelParts = at.levelParts + 1;
       }
       stack.push_back(inner);  // invalidates `at`
-    } else if (isType(child, "statement")) {
+    } else if (isType(child, Kind::kStatement)) {
       at.newLevelCount = at.comments;
       setNewLevel(at, at.newLevelCount);
       Level inner = {child,    0, at.levelStart, static_cast<int>(number.size()) - at.levelStart,

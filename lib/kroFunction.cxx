@@ -20,7 +20,7 @@ const char kCreateLabel[] = "kroFunction: creating new variable: ";
 
 }  // namespace
 
-kroFunction::kroFunction() : style(kConstructor) { setObjectType("function"); }
+kroFunction::kroFunction() : kroObject(Kind::kFunction), style(kConstructor) {}
 
 kroFunction::~kroFunction() {}
 

@@ -13,9 +13,17 @@
 #include "kroScratch.h"
 #include "kroTrace.h"
 
-kroObject::kroObject() : parentPtr(nullptr), debug(kroTrace::debugLevel()) {}
+kroObject::kroObject(Kind kind)
+    : kind_(kind), parentPtr(nullptr), debug(kroTrace::debugLevel()) {}
 
 kroObject::~kroObject() { deleteAllChildren(); }
+
+const vqString& kroObject::objectType() const {
+  // In the order of Kind.
+  static const vqString kWords[] = {"", "comment", "variable", "function", "statement",
+                                    "conditional"};
+  return kWords[static_cast<int>(kind_)];
+}
 
 void kroObject::printTo(std::string*) const {}
 

@@ -1,8 +1,8 @@
 // kroObject is a node of the code model: the tree of code objects that the analyzer builds
 // for one source file. It carries an ordered list of children, which it owns, a non-owning
-// pointer to its parent, an object type word that tells walkers which element class it is
-// ("comment", "variable", "function", "statement", "conditional"; empty for a plain
-// kroObject, which serves as a document's root) and the debug level read at construction.
+// pointer to its parent, a kind that tells walkers which element class it is (kRoot for a
+// plain kroObject, which serves as a document's root) and the debug level read at
+// construction.
 //
 // Deleting an object deletes its whole subtree. Teardown does not recurse on the machine
 // stack, so trees of any depth can be destroyed. Code objects are never copied.
@@ -21,20 +21,18 @@
 #include <string>
 #include <vector>
 
-#include "kroObjectPool.h"
 #include "vqString.h"
 
 class kroObject {
  public:
-  kroObject();
+  // The element classes, one kind each.
+  enum class Kind { kRoot, kComment, kVariable, kFunction, kStatement, kConditional };
+
+  explicit kroObject(Kind kind = Kind::kRoot);
   virtual ~kroObject();
 
   kroObject(const kroObject&) = delete;
   kroObject& operator=(const kroObject&) = delete;
-
-  // Code objects take their memory from kroObjectPool.
-  static void* operator new(size_t n) { return kroObjectPool::allocate(n); }
-  static void operator delete(void* block, size_t n) { kroObjectPool::release(block, n); }
 
   // Appends the element's text as shown on the pages and in the dumps to out; a plain
   // kroObject appends nothing. The text may hold NUL bytes.
@@ -59,16 +57,14 @@ class kroObject {
   // Deletes every child with its subtree and leaves no children.
   void deleteAllChildren();
 
-  // Neither program calls this form: every code object sets its type from a literal, below.
-  void setObjectType(const vqString& t) { type = t; }
-  // The same for a literal, without a temporary string.
-  void setObjectType(const char* t) { type = t; }
-  const vqString& objectType() const { return type; }
+  Kind kind() const { return kind_; }
+  // The kind as the dumps show it: "comment", "variable", "function", "statement",
+  // "conditional", and empty for kRoot. The reference stays valid for the whole run.
+  const vqString& objectType() const;
 
  private:
-  vqString type;
-  std::vector<std::unique_ptr<kroObject>, kroObjectPool::Allocator<std::unique_ptr<kroObject>>>
-      children;
+  Kind kind_;
+  std::vector<std::unique_ptr<kroObject>> children;
   kroObject* parentPtr;
 
  protected:

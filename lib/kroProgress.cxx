@@ -11,6 +11,8 @@
 #include <time.h>
 #include <unistd.h>
 
+#include "kroTrace.h"
+
 namespace {
 
 const char kClear[] = "\r\033[K";
@@ -33,12 +35,15 @@ kroProgress* kroProgress::current_ = nullptr;
 
 kroProgress::kroProgress(const char* program, bool wanted)
     : program_(program), shown_(wanted && isatty(2)), plain_(isDumbTerminal()) {
-  if (shown_) current_ = this;
+  if (!shown_) return;
+  current_ = this;
+  kroTrace::setBeforeWrite(&kroProgress::clearLine);
 }
 
 kroProgress::~kroProgress() {
   if (!shown_) return;
   clearLine();
+  kroTrace::setBeforeWrite(nullptr);
   current_ = nullptr;
 }
 

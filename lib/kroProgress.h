@@ -9,10 +9,10 @@
 // standard error is a terminal. Otherwise every call does nothing, so no byte of it reaches a
 // pipe or a file.
 //
-// Messages written while the line shows must start on a clean line. Every writer of a message
-// or trace line therefore calls kroProgress::clearLine() before writing: it clears the line
-// that shows, if any, and the next step() or finish() draws it again below the message. At
-// most one kroProgress exists at a time; it is used on one thread.
+// Messages written while the line shows must start on a clean line. So while a line shows,
+// kroTrace calls kroProgress::clearLine() before it writes a message or trace line: it clears
+// the line, and the next step() or finish() draws it again below the message. At most one
+// kroProgress exists at a time; it is used on one thread.
 
 #ifndef KRO_KROPROGRESS_H_
 #define KRO_KROPROGRESS_H_

@@ -56,7 +56,6 @@
 #include <thread>
 #include <unordered_set>
 
-#include "kroHeap.h"
 #include "kroHtml.h"
 #include "kroPageFile.h"
 #include "kroPageSink.h"
@@ -562,7 +561,6 @@ void kroScriptor::analyzeInParallel(std::vector<Source>& sources, size_t begin, 
   workers.reserve(workerCount);
   for (size_t t = 0; t < workerCount; ++t) {
     workers.emplace_back([&analyzeNext]() {
-      kroHeap::useLargePagesOnThisThread();
       kroPageTemplate::Reuse reuse;
       while (analyzeNext()) {
       }

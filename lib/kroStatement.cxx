@@ -27,7 +27,7 @@ const char kNewConditional[] = "kroStatement: creating new conditional: ";
 
 }  // namespace
 
-kroStatement::kroStatement() { setObjectType("statement"); }
+kroStatement::kroStatement() : kroObject(Kind::kStatement) {}
 
 kroStatement::~kroStatement() {}
 

@@ -23,9 +23,7 @@ class kroStatement : public kroObject {
   void printTo(std::string* out) const override;
 
   vqString name;
-  std::vector<std::unique_ptr<kroConditional>,
-              kroObjectPool::Allocator<std::unique_ptr<kroConditional>>>
-      args;
+  std::vector<std::unique_ptr<kroConditional>> args;
 };
 
 #endif  // KRO_KROSTATEMENT_H_

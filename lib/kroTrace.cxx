@@ -9,14 +9,14 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "kroProgress.h"
-
 namespace {
 
 thread_local bool steady = false;
 thread_local int steadyLevel = 0;
 // The capture that takes this thread's output; null when it goes to the streams.
 thread_local kroTrace::Capture* attached = nullptr;
+// Called before anything is written to the streams; null when nothing shares them.
+void (*beforeWrite)() = nullptr;
 
 int levelFromEnvironment() {
   const char* value = getenv("KROSCRIPTOR_DEBUG");
@@ -58,7 +58,7 @@ void kroTrace::emit(bool error, const char* text, size_t length) {
     attached->add(error, text, length);
     return;
   }
-  kroProgress::clearLine();
+  if (beforeWrite != nullptr) beforeWrite();
   if (error) {
     fflush(stdout);
     fwrite(text, 1, length, stderr);
@@ -76,12 +76,14 @@ void kroTrace::emitLine(const char* label, const char* text, size_t length) {
     attached->add(false, "\n", 1);
     return;
   }
-  kroProgress::clearLine();
+  if (beforeWrite != nullptr) beforeWrite();
   fwrite(label, 1, labelLength, stdout);
   fwrite(text, 1, length, stdout);
   fputc('\n', stdout);
   fflush(stdout);
 }
+
+void kroTrace::setBeforeWrite(void (*hook)()) { beforeWrite = hook; }
 
 void kroTrace::error(const std::string& text) { emit(true, text.data(), text.size()); }
 

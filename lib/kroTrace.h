@@ -41,6 +41,11 @@ class kroTrace {
     int previousLevel_;
   };
 
+  // Has hook called before each trace line or message is written to the streams (not into a
+  // capture), so that whatever else shows on the terminal, such as a progress line, can
+  // make room; null for none. Set it from the thread that writes to the streams.
+  static void setBeforeWrite(void (*hook)());
+
   // The text as it stands, NUL bytes included, on standard error (after whatever standard
   // output holds).
   static void error(const std::string& text);

@@ -14,7 +14,7 @@
 #include "kroListParser.h"
 #include "kroScratch.h"
 
-kroVariable::kroVariable() : style(0) { setObjectType("variable"); }
+kroVariable::kroVariable() : kroObject(Kind::kVariable), style(0) {}
 
 kroVariable::kroVariable(const vqString& string) : kroVariable() { setName(string); }
 
@@ -118,7 +118,7 @@ void printVariable(const kroVariable* v, std::string* out, std::vector<PrintFram
     }
     if (f.next > 0) out->append(", ");
     kroObject* c = f.v->child(f.next++);
-    if (c->objectType() == "variable") {
+    if (c->kind() == kroObject::Kind::kVariable) {
       stack->push_back(openVariable(static_cast<const kroVariable*>(c), out));
     } else {
       c->printTo(out);

@@ -64,13 +64,10 @@ std::vector<fs::path> allCaseFolders() {
 }
 
 // Relative paths of the regular files below dir.
-std::set<std::string> filesBelow(const fs::path& dir) {
-  std::set<std::string> files;
-  if (!fs::exists(dir)) return files;
-  for (const auto& entry : fs::recursive_directory_iterator(dir)) {
-    if (entry.is_regular_file()) files.insert(fs::relative(entry.path(), dir).string());
-  }
-  return files;
+std::set<std::string> namesBelow(const fs::path& dir) {
+  std::set<std::string> names;
+  for (const auto& file : filesBelow(dir.string())) names.insert(file.first);
+  return names;
 }
 
 class ProgramCase : public testing::Test {
@@ -102,7 +99,7 @@ void ProgramCase::TestBody() {
     const std::string setup = enter + "/bin/sh '" + (folder / "setup").string() + "'";
     ASSERT_EQ(0, system(setup.c_str())) << setup;
   }
-  const std::set<std::string> inputs = filesBelow(work);
+  const std::set<std::string> inputs = namesBelow(work);
 
   std::string env;
   if (fs::exists(folder / "env")) {
@@ -118,7 +115,7 @@ void ProgramCase::TestBody() {
   ASSERT_TRUE(WIFEXITED(raw)) << command;
   writeFile(streams / "status", std::to_string(WEXITSTATUS(raw)) + "\n");
 
-  std::set<std::string> produced = filesBelow(work);
+  std::set<std::string> produced = namesBelow(work);
   for (const std::string& input : inputs) produced.erase(input);
   // What the run left, with the working directory's path replaced.
   auto actual = [&](const fs::path& file) {
@@ -140,7 +137,7 @@ void ProgramCase::TestBody() {
     SCOPED_TRACE(stream);
     EXPECT_EQ(readFile(expected / stream), actual(streams / stream));
   }
-  std::set<std::string> wanted = filesBelow(expected);
+  std::set<std::string> wanted = namesBelow(expected);
   for (const char* stream : kStreams) wanted.erase(stream);
   EXPECT_EQ(wanted, produced) << "pages written";
   for (const std::string& file : wanted) {

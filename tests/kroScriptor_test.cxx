@@ -20,17 +20,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Every file below directory, by its path relative to it, with its bytes.
-std::map<std::string, std::string> filesBelow(const fs::path& directory) {
-  std::map<std::string, std::string> files;
-  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(directory)) {
-    if (entry.is_regular_file()) {
-      files[fs::relative(entry.path(), directory).string()] = readFile(entry.path().string());
-    }
-  }
-  return files;
-}
-
 // What one run left behind: the pages, the streams apart and together, and the status.
 struct RunResult {
   std::map<std::string, std::string> pages;
@@ -41,14 +30,23 @@ struct RunResult {
 };
 
 // Runs kroscribe with the options and arguments twice in fresh folders under work: once with
-// the streams in two files, once with both in one.
+// the streams in two files, once with both in one. The pages folder of each run holds the
+// files of `existing` (relative paths and bytes) before the run.
 RunResult runKroscribe(const fs::path& work, const std::string& name, int level,
-                 const std::string& arguments) {
+                       const std::string& arguments,
+                       const std::map<std::string, std::string>& existing = {}) {
   RunResult run;
   const fs::path apart = work / (name + "-apart");
   const fs::path together = work / (name + "-together");
   fs::create_directories(apart);
   fs::create_directories(together);
+  for (const fs::path& folder : {apart, together}) {
+    for (const auto& file : existing) {
+      const fs::path path = folder / "pages" / file.first;
+      fs::create_directories(path.parent_path());
+      writeFile(path.string(), file.second);
+    }
+  }
   const std::string program = std::string(KRO_PROGRAM_DIR) + "/kroscribe";
   const std::string environment = "KROSCRIPTOR_DEBUG=" + std::to_string(level) + " ";
   const std::string first = "cd '" + apart.string() + "' && " + environment + "'" + program +
@@ -61,8 +59,8 @@ RunResult runKroscribe(const fs::path& work, const std::string& name, int level,
   run.out = readFile((apart / "stdout.txt").string());
   run.err = readFile((apart / "stderr.txt").string());
   run.both = readFile((together / "both.txt").string());
-  run.pages = filesBelow(apart / "pages");
-  EXPECT_EQ(run.pages, filesBelow(together / "pages"));
+  run.pages = filesBelow((apart / "pages").string());
+  EXPECT_EQ(run.pages, filesBelow((together / "pages").string()));
   return run;
 }
 
@@ -84,9 +82,10 @@ const char kBody[] =
     "    notify(name, position);\n  }\n  else\n  {\n    reset();\n  }\n"
     "  for (int i = 0; i < count; i++)\n  {\n    items[i].step(dt);\n  }\n}\n";
 
-TEST(kroScriptorThreads, EveryByteAsOnOneThread) {
-  ScratchDir scratch;
-  const fs::path work(scratch.path());
+// Writes the tree of sources under work/tree and returns the arguments that document it.
+// Writes the tree below work (once) and gives the arguments of a run over it: flat, part3.cxx
+// of both folders writes one page; with layout "-r ", the pages go into folders.
+std::string writeTree(const fs::path& work, const std::string& layout = "-r ") {
   const fs::path tree = work / "tree";
   // Many sources, so that the threads overtake one another.
   for (int i = 0; i < 24; ++i) {
@@ -96,13 +95,29 @@ TEST(kroScriptorThreads, EveryByteAsOnOneThread) {
   writeSource(tree / "src/sub/part3.cxx", "Engine", "int lonely;\n");  // the page of part3.cxx
   writeSource(tree / "src/sub/Zed.cxx", "Tools", kBody);
   fs::create_directories(tree / "src/sub/folder.cxx");  // a directory is no source
-  ASSERT_EQ(mkfifo((tree / "src/fifo.cxx").c_str(), 0600), 0);
+  if (!fs::exists(tree / "src/fifo.cxx")) {
+    EXPECT_EQ(mkfifo((tree / "src/fifo.cxx").c_str(), 0600), 0);
+  }
   const std::string source = (tree / "src").string();
-  // Flat, part3.cxx of both folders writes one page; with -r, pages go into folders.
+  return "-o pages " + layout + "'" + source + "' '" + source + "/sub' '" +
+         (tree / "missing").string() + "'";
+}
+
+// Compares a run on several threads with the same run on one.
+void expectSameRun(const RunResult& many, const RunResult& one) {
+  EXPECT_EQ(many.status, one.status);
+  EXPECT_EQ(many.out, one.out);
+  EXPECT_EQ(many.err, one.err);
+  EXPECT_EQ(many.both, one.both);
+  EXPECT_EQ(many.pages, one.pages);
+}
+
+TEST(kroScriptorThreads, EveryByteAsOnOneThread) {
+  ScratchDir scratch;
+  const fs::path work(scratch.path());
   for (const char* layout : {"", "-r "}) {
     SCOPED_TRACE(layout);
-    const std::string arguments = std::string("-o pages ") + layout + "'" + source + "' '" +
-                                  source + "/sub' '" + (tree / "missing").string() + "'";
+    const std::string arguments = writeTree(work, layout);
     for (int level = 0; level <= 5; ++level) {
       SCOPED_TRACE("debug level " + std::to_string(level));
       const std::string suffix = std::string(layout[0] != '\0' ? "r" : "") + std::to_string(level);
@@ -115,12 +130,38 @@ TEST(kroScriptorThreads, EveryByteAsOnOneThread) {
         SCOPED_TRACE(std::string("-j ") + jobs);
         const RunResult many = runKroscribe(work, "many" + suffix + "-" + jobs, level,
                                             std::string("-j ") + jobs + " " + arguments);
-        EXPECT_EQ(many.status, one.status);
-        EXPECT_EQ(many.out, one.out);
-        EXPECT_EQ(many.err, one.err);
-        EXPECT_EQ(many.both, one.both);
-        EXPECT_EQ(many.pages, one.pages);
+        expectSameRun(many, one);
       }
+    }
+  }
+}
+
+// A run over the pages of an earlier run, most of them as they stand, one stale, one gone
+// and one that is a directory now, also writes and prints on several threads what it does on
+// one: the pages compared and left, rewritten or failing are the same.
+TEST(kroScriptorThreads, RerunOverExistingPagesAsOnOneThread) {
+  ScratchDir scratch;
+  const fs::path work(scratch.path());
+  const std::string arguments = writeTree(work);
+  std::map<std::string, std::string> existing =
+      runKroscribe(work, "first", 0, "-j 1 " + arguments).pages;
+  ASSERT_GE(existing.size(), 4u);
+  auto page = existing.begin();
+  page->second += "stale";
+  existing.erase(++page);
+  const std::string blocked = (++page)->first;
+  existing.erase(page);
+  existing[blocked + "/in-the-way"] = "";
+  for (int level : {0, 1}) {
+    SCOPED_TRACE("debug level " + std::to_string(level));
+    const std::string suffix = std::to_string(level);
+    const RunResult one = runKroscribe(work, "again" + suffix, level, "-j 1 " + arguments, existing);
+    ASSERT_NE(one.err.find(blocked), std::string::npos);
+    for (const char* jobs : {"2", "8"}) {
+      SCOPED_TRACE(std::string("-j ") + jobs);
+      expectSameRun(runKroscribe(work, "again" + suffix + "-" + jobs, level,
+                                 std::string("-j ") + jobs + " " + arguments, existing),
+                    one);
     }
   }
 }

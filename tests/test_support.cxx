@@ -34,6 +34,18 @@ bool exists(const std::string& path) {
   return std::filesystem::exists(path, error);
 }
 
+std::map<std::string, std::string> filesBelow(const std::string& directory) {
+  namespace fs = std::filesystem;
+  std::map<std::string, std::string> files;
+  if (!fs::exists(directory)) return files;
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(directory)) {
+    if (entry.is_regular_file()) {
+      files[fs::relative(entry.path(), directory).string()] = readFile(entry.path().string());
+    }
+  }
+  return files;
+}
+
 ScratchDir::ScratchDir() {
   std::string pattern = testing::TempDir() + "kro-test-XXXXXX";
   std::vector<char> name(pattern.begin(), pattern.end());

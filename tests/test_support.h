@@ -5,6 +5,7 @@
 #ifndef KRO_TESTS_TEST_SUPPORT_H_
 #define KRO_TESTS_TEST_SUPPORT_H_
 
+#include <map>
 #include <string>
 
 // The whole content of the file at path, byte for byte; empty when it cannot be read.
@@ -16,6 +17,11 @@ bool writeFile(const std::string& path, const std::string& text);
 
 // Whether anything (a file, a directory, a FIFO) is at path.
 bool exists(const std::string& path);
+
+// Every regular file below directory, in its subdirectories too, by its path relative to
+// directory, with its bytes; empty when directory does not exist. FIFOs and other special
+// files are left out (reading them could block).
+std::map<std::string, std::string> filesBelow(const std::string& directory);
 
 // A fresh directory below the test framework's temporary directory, made by the constructor
 // and removed with everything in it by the destructor, so that a failed assertion or a

@@ -2,6 +2,7 @@
 # Installs the tools that a fresh Debian machine may lack, and prints their packages first.
 #
 #   bash tools/deps.sh build   what building and running the programs needs: cmake, ninja, g++
+#                              and the mimalloc allocator
 #   bash tools/deps.sh test    that, and what the tests, benchmarks, fuzzers and packaging
 #                              checks need (the default)
 #
@@ -17,6 +18,7 @@ need=()
 command -v cmake >/dev/null || need+=(cmake)
 command -v ninja >/dev/null || need+=(ninja-build)
 command -v g++ >/dev/null || need+=(g++)
+[ -f /usr/include/mimalloc.h ] || need+=(libmimalloc-dev)
 if [ "$part" = test ]; then
   [ -f /usr/include/gtest/gtest.h ] || need+=(libgtest-dev)
   [ -f /usr/include/benchmark/benchmark.h ] || need+=(libbenchmark-dev)
@@ -66,7 +68,7 @@ if [ ${#need[@]} -gt 0 ]; then
   sudo_cmd=""
   [ "$(id -u)" -eq 0 ] || sudo_cmd="sudo"
   apt_get update -qq
-  # The build part takes exactly its three tools; the test part the usual extras too.
+  # The build part takes exactly its four packages; the test part the usual extras too.
   extras=()
   [ "$part" = test ] || extras=(--no-install-recommends)
   apt_get install -y -qq "${extras[@]}" "${need[@]}" >/dev/null

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test twice: an optimised build and an
-# AddressSanitizer + UndefinedBehaviorSanitizer build, then runs each libFuzzer target for
+# AddressSanitizer + UndefinedBehaviorSanitizer build; then runs the thread test (kroscribe on
+# several threads against one) in a ThreadSanitizer build, and each libFuzzer target for
 # about a minute (KRO_FUZZ_SECONDS). Installs missing build tools first. This is the run that
 # CI makes.
 #
@@ -39,6 +40,13 @@ echo "== sanitizer build"
 export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:abort_on_error=0
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 run_build build/asan -DCMAKE_BUILD_TYPE=Debug -DKRO_SANITIZE=ON
+echo "== thread test under ThreadSanitizer"
+cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKRO_THREAD_SANITIZE=ON \
+  >/dev/null
+cmake --build build/tsan -j "$jobs" --target kroscribe kroScriptor_test
+# A race report makes a run print it and exit with 66, so the comparison with -j 1 fails.
+TSAN_OPTIONS=halt_on_error=1:exitcode=66 \
+  build/tsan/tests/kroScriptor_test --gtest_filter='kroScriptorThreads.*'
 echo "== fuzz targets (${KRO_FUZZ_SECONDS:-60} s each, on copies of their corpora)"
 cmake -S . -B build/fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DKRO_BUILD_FUZZ=ON \
   -DKRO_BUILD_TESTS=OFF >/dev/null

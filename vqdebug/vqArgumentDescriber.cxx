@@ -248,7 +248,7 @@ vqString vqArgumentDescriber::describe(kroObject* object, const vqString& messag
         f.optional = true;
         for (int c = 0; c < statement->numChildren(); ++c) {
           kroObject* child = statement->child(c);
-          if (child->objectType() != "variable") continue;
+          if (child->kind() != kroObject::Kind::kVariable) continue;
           kroVariable* call = static_cast<kroVariable*>(child);
           if (call->type == "functioncall" && call->name.beginsWith(message) &&
               call->name.contains(".error")) {
@@ -283,7 +283,7 @@ vqString vqArgumentDescriber::describe(kroObject* object, const vqString& messag
 
     kroObject* child = f.object->child(f.next++);
     f.child = child;
-    if (child->objectType() == "statement") {
+    if (child->kind() == kroObject::Kind::kStatement) {
       kroStatement* statement = static_cast<kroStatement*>(child);
       if (statement->name == "for" || statement->name == "while" || statement->name == "do") {
         // A loop's own conditions are not examined.
@@ -318,7 +318,7 @@ vqString vqArgumentDescriber::describe(kroObject* object, const vqString& messag
       }
       f.pending = Frame::kStatement;
       enter(child);
-    } else if (child->objectType() == "variable") {
+    } else if (child->kind() == kroObject::Kind::kVariable) {
       kroVariable* variable = static_cast<kroVariable*>(child);
       f.variableString = variable->type == "functioncall" ? readWords(*variable, message, false)
                                                           : "";

@@ -32,7 +32,7 @@ namespace {
 
 // The object as a variable, or null when it is another kind of code object.
 kroVariable* asVariable(kroObject* object) {
-  if (object == nullptr || object->objectType() != "variable") return nullptr;
+  if (object == nullptr || object->kind() != kroObject::Kind::kVariable) return nullptr;
   return static_cast<kroVariable*>(object);
 }
 
@@ -53,7 +53,7 @@ const vqString& argName(kroVariable* call, int i) {
 // The child just before index i of parent when it is a comment, else null.
 kroObject* commentBefore(kroObject* parent, int i) {
   kroObject* before = parent->child(i - 1);
-  if (before == nullptr || before->objectType() != "comment") return nullptr;
+  if (before == nullptr || before->kind() != kroObject::Kind::kComment) return nullptr;
   return before;
 }
 
@@ -229,7 +229,7 @@ void vqDocument::printMessagesHTML(std::ostream& fout) {
   // Pass 1: the registrations in the constructors.
   for (int f = 0; f < root->numChildren(); ++f) {
     kroObject* function = root->child(f);
-    if (function->objectType() != "function" ||
+    if (function->kind() != kroObject::Kind::kFunction ||
         static_cast<kroFunction*>(function)->style != kroFunction::kConstructor) {
       continue;
     }
@@ -304,13 +304,13 @@ void vqDocument::printMessagesHTML(std::ostream& fout) {
   // Pass 2: one row per "==" test of the handler's message parameter.
   for (int f = 0; f < root->numChildren(); ++f) {
     kroObject* object = root->child(f);
-    if (object->objectType() != "function") continue;
+    if (object->kind() != kroObject::Kind::kFunction) continue;
     kroFunction* function = static_cast<kroFunction*>(object);
     if (function->name != "message" || function->args.empty()) continue;
     const vqString& message = function->args[0]->name;
     for (int k = 0; k < function->numChildren(); ++k) {
       kroObject* child = function->child(k);
-      if (child->objectType() != "statement") continue;
+      if (child->kind() != kroObject::Kind::kStatement) continue;
       kroStatement* statement = static_cast<kroStatement*>(child);
       for (const auto& condition : statement->args) {
         if (condition->test != "==" || condition->first.name != message) continue;

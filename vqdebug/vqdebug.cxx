@@ -11,8 +11,8 @@
 // Exit status: 255 after the usage message, 1 when the source could not be read or the page
 // could not be written, else 0.
 
+#include "kroAllocator.h"
 #include "kroCommandLine.h"
-#include "kroHeap.h"
 #include "vqDocument.h"
 #include "vqString.h"
 
@@ -30,11 +30,10 @@ const kroCommandLine::Program kProgram = {
 }  // namespace
 
 int main(int argc, char** argv) {
+  kroAllocator::prepare();
   kroCommandLine line(kProgram);
   if (line.parse(argc, argv) != kroCommandLine::kRun) return line.finish();
   const std::vector<std::string>& arguments = line.arguments();
-
-  kroHeap::useLargePages();
 
   // The analyzer takes the directory from the path, so a bare name gets one.
   vqString path;

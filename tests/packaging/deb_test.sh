@@ -54,7 +54,7 @@ dpkg-deb -c "$deb" | awk '$6 ~ /bin\/(kroscribe|vqdebug)$/ && $1 != "-rwxr-xr-x"
 [ "$(dpkg-deb -f "$deb" Package)" = kroscriptor ] || fail "package name"
 [ "$(dpkg-deb -f "$deb" Version)" = 0.2 ] || fail "package version"
 depends=$(dpkg-deb -f "$deb" Depends)
-for lib in libc6 libstdc++6; do
+for lib in libc6 libstdc++6 libmimalloc; do
   grep -q "$lib" <<<"$depends" || fail "Depends lacks $lib: $depends"
 done
 
