@@ -132,19 +132,20 @@ build_docs "removed source"
 ran || fail "a removed source file did not rebuild the pages"
 grep -q 'href="Gadget.html"' "$docs/kroIndex.html" && fail "index still links the removed file"
 
-# RECURSIVE and EXTENSIONS: subfolders and other endings are read, a hidden folder is not.
+# RECURSIVE and EXTENSIONS: subfolders and other endings are read, a hidden folder is not;
+# the pages mirror the source tree.
 tree=$project/build/treedocs
 build_docs "recursive" treedocs
 ran treedocs || fail "treedocs did not run kroscribe"
-for page in Widget.html Helper.html Socket.html Packet.html; do
+for page in Widget.html Helper.html net/Socket.html net/deep/Packet.html; do
   [ -f "$tree/$page" ] || fail "treedocs: $page missing in $tree"
 done
-[ -f "$tree/Stale.html" ] && fail "treedocs read the hidden folder"
+[ -z "$(find "$tree" -name 'Stale.html')" ] || fail "treedocs read the hidden folder"
 [ -z "$(find "$tree" -name 'Socket_test*')" ] || fail "treedocs read a file that EXCLUDE names"
 source_file "$project/src/net/deep/Frame.cpp" "added below"
 build_docs "added below" treedocs
 ran treedocs || fail "a source added in a subfolder did not rebuild treedocs"
-[ -f "$tree/Frame.html" ] || fail "no page for the source added in a subfolder"
+[ -f "$tree/net/deep/Frame.html" ] || fail "no page for the source added in a subfolder"
 echo "// changed" >>"$project/src/.cache/Stale.cxx"
 build_docs "hidden file changed" treedocs
 ran treedocs && fail "a changed file in a hidden folder rebuilt treedocs"
