@@ -45,6 +45,13 @@
 #include "kroScratch.h"
 #include "kroTrace.h"
 
+namespace {
+
+// The parentname tag of a class without a base class.
+const char kNoBaseClass[] = "</a></b></u>none";
+
+}  // namespace
+
 kroDocument::kroDocument()
     : templateFile("kroClass.template"),
       root(new kroObject),
@@ -56,7 +63,7 @@ kroDocument::kroDocument()
   types = {"int", "short", "long", "float", "double", "bool"};
   tags = {"author", "description", "revision", "category"};
   tagData["category"] = "none";
-  tagData["parentname"] = "</a></b></u>none";
+  tagData["parentname"] = kNoBaseClass;
 }
 
 kroDocument::~kroDocument() {
@@ -748,6 +755,30 @@ vqString kroDocument::pageName() {
   return pageName_.length() > 0 ? pageName_ : getTag("filename");
 }
 
+void kroDocument::printBaseClassHTML(std::ostream& out) {
+  const vqString& base = getTag("parentname");
+  if (base.length() == 0 || base == kNoBaseClass) return;
+  std::string name;
+  kroHtml::appendAttribute(&name, base.data(), base.length(), false);
+  const std::string key(base.data(), static_cast<size_t>(base.length()));
+  auto page = classPages_ != nullptr ? classPages_->find(key) : ClassPages::const_iterator();
+  if (classPages_ == nullptr || page == classPages_->end()) {
+    out << "<span class=\"name\">" << name << "</span>\n";
+    return;
+  }
+  // From this page's folder up to the output directory, then down to the base class's page.
+  std::string href;
+  const vqString self = pageName();
+  for (int i = 0; i < self.length(); ++i) {
+    if (self[i] == '/') href += "../";
+  }
+  if (href.empty() && kroHtml::beginsWithScheme(page->second.data(), page->second.length())) {
+    href = "./";
+  }
+  kroHtml::appendAttribute(&href, page->second.data(), page->second.length(), false);
+  out << "<a href=\"" << href << ".html\">" << name << "</a>\n";
+}
+
 void kroDocument::setLinkTags() {
   const vqString name = pageName();
   // From the page's folder up to the output directory: "../" per folder, or "./" at the
@@ -792,6 +823,8 @@ bool kroDocument::render(std::string* page) {
           printHTML(root, out);
         } else if (content.contains("\"comments\"")) {
           printCommentsHTML(root, vqString(), out);
+        } else if (content.contains("\"baseclass\"")) {
+          printBaseClassHTML(out);
         }
       },
       page);

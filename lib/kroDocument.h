@@ -101,6 +101,12 @@ class kroDocument {
   // when the page is written.
   vqString pageName();
   void setPageName(const vqString& name) { pageName_ = name; }
+  // The class pages of a run by the name of the class each documents (its file's name), as
+  // paths below the output directory without ".html": the base-class directive links to the
+  // page of the base class when the run has one. Set by the driver before the page renders;
+  // must outlive the rendering. Without it the base class is plain text.
+  typedef std::map<std::string, vqString> ClassPages;
+  void setClassPages(const ClassPages* pages) { classPages_ = pages; }
   // The file names of the project pages the class page links to, at the top of the output
   // directory (default "kroIndex.html" and "kroRevisions.html").
   void setProjectPages(const vqString& indexPage, const vqString& revisionsPage);
@@ -116,6 +122,9 @@ class kroDocument {
   void replaceTags(vqString& data);
   // Sets the link placeholders' tags from pageName() and the project pages.
   void setLinkTags();
+  // What the "baseclass" directive writes: the base class as a link to its page when the run
+  // has one, as text otherwise, and nothing for a class without one.
+  void printBaseClassHTML(std::ostream& out);
   // Renders the page from templateFile with tag substitution into *page (the link
   // placeholders &pagepath;, &rootpath;, &indexhref; and &revisionshref; among the tags);
   // onDirective
@@ -137,6 +146,7 @@ class kroDocument {
   bool failed_;
   vqString outputDirectory_;
   vqString pageName_;  // empty: the "filename" tag
+  const ClassPages* classPages_ = nullptr;
   vqString indexPage_;
   vqString revisionsPage_;
 

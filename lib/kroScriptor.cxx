@@ -215,7 +215,7 @@ bool readSmallFile(const std::string& path, std::string* text) {
 const char kIndexNotFound[] = "kroScriptor: index template not found";
 const char kRevisionsNotFound[] = "kroScriptor: revisions template not found";
 const vqString kFilename("filename");
-const char kHeadingStart[] = "<tr><th align=\"left\" colspan=\"2\">";
+const char kHeadingStart[] = "<tr><th align=\"left\" colspan=\"2\">";  // "<tr>" first
 const char kHeadingEnd[] = "</th></tr>\n";
 
 }  // namespace
@@ -436,6 +436,25 @@ void kroScriptor::namePagesInFolders(std::vector<Source>& sources) {
   }
 }
 
+void kroScriptor::planClassPages(const std::vector<Source>& sources) {
+  // A source documents the class of its file's name; of two that claim one name, the one
+  // first in byte order of the paths has the link.
+  classPages_.clear();
+  std::vector<std::pair<std::string, std::pair<std::string, vqString>>> claims;
+  for (const std::unique_ptr<kroDocument>& document : documents) {
+    claims.push_back({document->getTag("filename").c_str(),
+                      {document->getTag("directory").c_str(), document->pageName()}});
+  }
+  for (const Source& source : sources) {
+    const vqString name = kroDocument::pageNameOf(source.path);
+    claims.push_back({name.c_str(), {source.path.c_str(), source.page.length() > 0 ? source.page : name}});
+  }
+  std::sort(claims.begin(), claims.end(), [](const auto& a, const auto& b) {
+    return a.first != b.first ? a.first < b.first : a.second.first < b.second.first;
+  });
+  for (const auto& claim : claims) classPages_.emplace(claim.first, claim.second.second);
+}
+
 void kroScriptor::planPages(std::vector<Source>& sources) {
   // Every page file name of the run, ignoring case (vqString keys fold it): the project
   // pages, the pages of earlier documents and those of the new sources.
@@ -474,6 +493,7 @@ std::unique_ptr<kroDocument> kroScriptor::analyzeSource(const Source& source, Pa
   document->setTemplate(templateFile);
   if (outputDirectory_.length() > 0) document->setOutputDirectory(outputDirectory_);
   if (source.page.length() > 0) document->setPageName(source.page);
+  document->setClassPages(&classPages_);
   document->setProjectPages(pageNameFor(indexFile), pageNameFor(revisionsFile));
   if (debug >= 1) kroTrace::line("analyzing: ", source.path);
   document->analyze(source.path);
@@ -604,6 +624,7 @@ void kroScriptor::analyzeAll(const std::vector<vqString>& directories) {
     }
   }
   if (recursive_) namePagesInFolders(sources);
+  planClassPages(sources);
   planIndex();
   planPages(sources);
   if (progress_) progress_->start("sources", static_cast<int>(sources.size()));
@@ -936,6 +957,29 @@ void kroScriptor::listFolders(std::ostream& out, std::vector<kroDocument*>* list
   }
 }
 
+void kroScriptor::writeCategoryHeading(std::ostream& out, const Category& category) {
+  // The row is the anchor the class pages link to ("cat-" and the category as their source
+  // writes it), in the page as written; a category written in other letters by some of its
+  // files gets an anchor of that spelling too.
+  std::set<std::string> spellings;
+  for (kroDocument* document : category.documents) {
+    const vqString& name = document->getTag("category");
+    spellings.insert(std::string(name.data(), static_cast<size_t>(name.length())));
+  }
+  const std::string first(category.name->data(), static_cast<size_t>(category.name->length()));
+  std::string id;
+  kroHtml::appendAttribute(&id, first.data(), static_cast<int>(first.size()), false);
+  out << "<tr id=\"cat-" << id << "\">" << kHeadingStart + 4;
+  kroHtml::writeSanitized(out, *category.name);
+  for (const std::string& spelling : spellings) {
+    if (spelling == first) continue;
+    id.clear();
+    kroHtml::appendAttribute(&id, spelling.data(), static_cast<int>(spelling.size()), false);
+    out << "<span id=\"cat-" << id << "\"></span>";
+  }
+  out << kHeadingEnd;
+}
+
 void kroScriptor::listIndexSection(const char* metaName, const vqString& content,
                                    std::ostream& out, std::vector<kroDocument*>* listed,
                                    bool* catchAll) {
@@ -950,9 +994,7 @@ void kroScriptor::listIndexSection(const char* metaName, const vqString& content
   if (kind == kroIndexPlan::kOtherCategories) {
     *catchAll = true;
     for (const Category& unlisted : unlistedCategories(indexPlan_.named())) {
-      out << kHeadingStart;
-      kroHtml::writeSanitized(out, *unlisted.name);
-      out << kHeadingEnd;
+      writeCategoryHeading(out, unlisted);
       for (kroDocument* document : unlisted.documents) {
         writeRow(out, document, document->getTag("description"));
         listed->push_back(document);

@@ -170,6 +170,8 @@ class kroScriptor {
   // Names the pages of a recursive run after the sources' paths below their directory
   // arguments, so that no two sources share a page.
   void namePagesInFolders(std::vector<Source>& sources);
+  // Fills classPages_ from the documents and the new sources, for links to base classes.
+  void planClassPages(const std::vector<Source>& sources);
   // Marks the sources whose page file no other page of the run names as unique.
   void planPages(std::vector<Source>& sources);
   // Takes back the bytes of a page written early from its file, so that it can be written
@@ -184,6 +186,9 @@ class kroScriptor {
   // Analyzes sources[begin, end) on jobs_ threads and adds their documents in order, each
   // after the output the one-thread order puts before it.
   void analyzeInParallel(std::vector<Source>& sources, size_t begin, size_t end);
+  // Writes the heading row of a category listed by the "categories" directive, with its
+  // anchors.
+  void writeCategoryHeading(std::ostream& out, const Category& category);
   // Writes the rows of one index directive into out and appends the documents they list.
   void listIndexSection(const char* metaName, const vqString& content, std::ostream& out,
                         std::vector<kroDocument*>* listed, bool* catchAll);
@@ -229,6 +234,9 @@ class kroScriptor {
   bool recursive_ = false;
   int jobs_;
   kroIndexPlan indexPlan_;
+  // The class pages of the run by class name; read by the analyzing threads, written only
+  // before they start.
+  kroDocument::ClassPages classPages_;
   kroPageSink sink_;  // every page of the run goes through it
   // The pages this report made, by their paths below the output directory, and the pages
   // of an earlier run it removed.

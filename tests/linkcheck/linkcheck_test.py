@@ -29,23 +29,9 @@ TOP = os.path.dirname(os.path.dirname(HERE))
 sys.path.insert(0, os.path.join(TOP, "tools"))
 import linkcheck  # noqa: E402
 
-# Dead links that today's default pages are known to have: (run, page glob, link pattern,
-# why). The templates and page writers are to mend them; empty the list as they do.
-KNOWN_DEAD = [
-    # The class template writes the base class as <a href="&parentname;.html">; a class
-    # without one has the parent name "</a></b></u>none", so the link names no page.
-    ("*", "*.html", r"</a></b></u>none\.html",
-     "no base class: the link holds the parent name's markup"),
-    # The index makes its category anchors (id="cat-...") with its script; the class pages
-    # link to them, and as written the index has only "cat-none".
-    ("*", "*.html", r"(\.\./)*kroIndex\.html#cat-.+",
-     "category anchors of the index are made by its script"),
-    # The class template links every base class, documented in the run or not.
-    ("examples", "vqLamp.html", r"vqNode\.html",
-     "base class without a page in the run"),
-    ("recursive", "node/vqLamp.html", r"vqNode\.html",
-     "base class without a page in the run"),
-]
+# Dead links the default pages are known to have, as (run, page glob, link pattern, why):
+# none today. An entry is for a dead link that a change must leave for a while.
+KNOWN_DEAD = []
 
 
 def fixture():

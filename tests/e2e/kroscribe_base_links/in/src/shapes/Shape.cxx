@@ -1,0 +1,4 @@
+// A class without a base class: its page names none.
+Shape::Shape()
+{
+}
