@@ -136,6 +136,7 @@ bool kroPageFile::open(const char* path) {
 
 bool kroPageFile::close() {
   if (!isOpen()) return true;
+  unchanged_ = false;
   int err = error_;
   bool ok = err == 0 && finish(&err);
   discard();
@@ -161,6 +162,7 @@ bool kroPageFile::finish(int* err) {
     struct stat compared;
     if (same_ && oldFd_ >= 0 && fstat(oldFd_, &compared) == 0 && compared.st_dev == st.st_dev &&
         compared.st_ino == st.st_ino && st.st_size == written_ + static_cast<off_t>(rest)) {
+      unchanged_ = true;
       return true;
     }
   }

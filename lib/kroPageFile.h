@@ -77,6 +77,8 @@ class kroPageFile : public std::streambuf {
   // open() made again, the rename); the old page is then as it was and the temporary file is
   // gone. Either way the page is no longer open.
   bool close();
+  // Whether the last close() found the page already under its name and left it as it was.
+  bool unchanged() const { return unchanged_; }
 
   // The largest room() that can be asked for.
   static constexpr size_t kMaxRoom = 64 * 1024;
@@ -144,6 +146,7 @@ class kroPageFile : public std::streambuf {
   bool same_;      // all bytes so far equal the old page's
   off_t written_;  // bytes moved to the temporary file
   int error_;
+  bool unchanged_ = false;
 };
 
 #endif  // KRO_KROPAGEFILE_H_

@@ -6,12 +6,7 @@
 #include "kroPageSink.h"
 
 #include <errno.h>
-#include <fcntl.h>
-#include <string.h>
 #include <sys/stat.h>
-#include <unistd.h>
-
-#include <algorithm>
 
 #include "kroPageFile.h"
 #include "kroTrace.h"
@@ -32,36 +27,8 @@ void makeFoldersOf(const vqString& path) {
 
 }  // namespace
 
-bool kroPageSink::holds(const char* path, const std::string& bytes) {
-  // Nothing but a regular file of the page's size is opened, and without waiting: a FIFO or a
-  // device named like a page must never block the run or be read.
-  struct stat st;
-  if (lstat(path, &st) != 0 || !S_ISREG(st.st_mode)) return false;
-  if (st.st_size != static_cast<off_t>(bytes.size())) return false;
-  const int fd = open(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return false;
-  bool same = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
-              st.st_size == static_cast<off_t>(bytes.size());
-  char piece[32 * 1024];
-  size_t done = 0;
-  while (same && done < bytes.size()) {
-    const ssize_t n = read(fd, piece, std::min(sizeof(piece), bytes.size() - done));
-    if (n < 0 && errno == EINTR) continue;
-    same = n > 0 && memcmp(piece, bytes.data() + done, static_cast<size_t>(n)) == 0;
-    if (same) done += static_cast<size_t>(n);
-  }
-  close(fd);
-  return same;
-}
-
 bool kroPageSink::write(const vqString& path, const std::string& page, const char* writerName,
                         bool makeFolders) {
-  const int savedErrno = errno;
-  if (holds(path.c_str(), page)) {
-    errno = savedErrno;
-    ++unchanged_;
-    return true;
-  }
   if (makeFolders) makeFoldersOf(path);
   kroPageFile file;
   errno = 0;
@@ -78,7 +45,7 @@ bool kroPageSink::write(const vqString& path, const std::string& page, const cha
     ++failures_;
     return false;
   }
-  ++written_;
+  ++(file.unchanged() ? unchanged_ : written_);
   return true;
 }
 

@@ -1,8 +1,8 @@
 // kroPageSink is the one way a finished page reaches its file. Writers render a page into
-// memory (kroPageBuffer) and hand its bytes here with the file's path; the sink compares
-// first and leaves a file that already holds exactly those bytes as it is (time stamp
-// included, so that tools which go by time stamps see only the pages that really changed),
-// writes the others, and reports a page that cannot be written:
+// memory (kroPageBuffer) and hand its bytes here with the file's path; the sink writes them
+// through kroPageFile, which compares first and leaves a file that already holds exactly
+// those bytes as it is and puts any other page under its name whole, and reports a page
+// that cannot be written:
 //   ERROR: <writerName> could not create page '<path>'
 //   <path>: <system error description>
 // on standard error, once per page.
@@ -37,9 +37,6 @@ class kroPageSink {
 
   // The message above, for a page that could not be written for the reason err (an errno).
   static void reportError(const char* writerName, const vqString& path, int err);
-
-  // Whether the regular file at path (not a link, nor anything else) holds exactly bytes.
-  static bool holds(const char* path, const std::string& bytes);
 
  private:
   std::atomic<int> written_{0};

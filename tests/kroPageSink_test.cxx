@@ -31,6 +31,9 @@ TEST(kroPageSink, WritesThePageAndKeepsAnUnchangedOne) {
   const std::string large(3 * 1024 * 1024 + 17, 'x');
   EXPECT_TRUE(sink.write("page.html", large, "kroDocument"));
   EXPECT_EQ(large, readFile("page.html"));
+  EXPECT_EQ(2, sink.written());
+  EXPECT_EQ(1, sink.unchanged());
+  EXPECT_EQ(0, sink.failures());
 }
 
 TEST(kroPageSink, PageErrorsAreReportedOnce) {
@@ -55,6 +58,7 @@ TEST(kroPageSink, PageErrorsAreReportedOnce) {
     const bool ok = kroPageSink().write(row.page, "generated\n", row.writer);
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_FALSE(ok);
+    // A failure is reported once, and counted.
     EXPECT_EQ(std::string("ERROR: ") + row.writer + " could not create page '" + row.page +
                   "'\n" + row.page + ": " + row.reason + "\n",
               err);
