@@ -55,10 +55,11 @@ TEST(kroPageSink, PageErrorsAreReportedOnce) {
     SCOPED_TRACE(row.name);
     if (access(row.page, F_OK) != 0 && row.page[0] == '/') continue;
     testing::internal::CaptureStderr();
-    const bool ok = kroPageSink().write(row.page, "generated\n", row.writer);
+    kroPageSink sink;
+    const bool ok = sink.write(row.page, "generated\n", row.writer);
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_FALSE(ok);
-    // A failure is reported once, and counted.
+    EXPECT_EQ(1, sink.failures());
     EXPECT_EQ(std::string("ERROR: ") + row.writer + " could not create page '" + row.page +
                   "'\n" + row.page + ": " + row.reason + "\n",
               err);
