@@ -32,6 +32,7 @@ class kroPageBuffer : public std::streambuf {
 
   // Appends the n bytes at s.
   void append(const char* s, size_t n) {
+    if (n == 0) return;  // an empty buffer has no room to copy into, not even none
     if (n > static_cast<size_t>(epptr() - pptr())) grow(n);
     memcpy(pptr(), s, n);
     pbump(static_cast<int>(n));

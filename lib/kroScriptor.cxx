@@ -740,14 +740,17 @@ std::vector<kroDocument*> kroScriptor::revisionOrder() {
 }
 
 void kroScriptor::writeRow(std::ostream& page, kroDocument* document, const vqString& second) {
-  const vqString& filename = document->getTag("filename");
   page << "<tr><td align=\"left\" width=\"30%\"><a href=\"";
   // A file name such as «javascript:x» must not make the link an address of that kind.
   const vqString href = document->pageName();
   if (kroHtml::beginsWithScheme(href.data(), href.length())) page << "./";
   kroHtml::writeEscaped(page, href);
   page << ".html\"><b>";
-  kroHtml::writeEscaped(page, filename);
+  // The row names the page: the file name, or under -r the page's own name, so that x.h and
+  // x.cxx of one folder read apart (x.h, x).
+  vqString shown;
+  shown.assign(href, href.find_last_of("/", vqString::npos) + 1, vqString::npos);
+  kroHtml::writeEscaped(page, shown);
   page << "</b></td>\n<td align=\"left\" width=\"70%\">";
   kroHtml::writeSanitized(page, second);
   page << "</td>\n";
