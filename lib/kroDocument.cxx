@@ -56,7 +56,7 @@ kroDocument::kroDocument()
   types = {"int", "short", "long", "float", "double", "bool"};
   tags = {"author", "description", "revision", "category"};
   tagData["category"] = "none";
-  tagData["parentname"] = "</a></b></u>none";
+  tagData["parentname"] = kroPageTemplate::kNoBaseClass;
 }
 
 kroDocument::~kroDocument() {
@@ -846,21 +846,34 @@ vqString kroDocument::pagePathOf(const vqString& directory, const vqString& name
 void kroDocument::printHeaderHTML(std::ostream& page) {
   PageText fout(page);
   std::string line;
+  // Consecutive line comments are one text, written line by line: markup may open on one
+  // line and close on a later one, and what is left open is closed after the last line.
+  kroHtml::OpenElements open;
+  auto closeOpen = [&fout, &line, &open]() {
+    if (open.depth == 0) return;
+    line.resize(kroHtml::kMaxClosing);
+    line.resize(static_cast<size_t>(kroHtml::closeInto(&line[0], &open) - &line[0]));
+    fout.write(line.data(), static_cast<int>(line.size())) << "\n";
+  };
   for (int i = 0; i < root->numChildren() && isType(root->child(i), Kind::kComment); ++i) {
     kroComment* comment = static_cast<kroComment*>(root->child(i));
     const vqString& text = comment->data;
     if (comment->style != kroComment::kLineComment) {
+      closeOpen();
       fout << "<pre>";
       fout.sanitized(text) << "</pre><br>\n";
     } else {
       // A line that ends in markup («<h1>Reader</h1>») needs no line break of its own; one
       // that ends in an escaped «>» («vector&lt;int&gt;») does.
-      line.clear();
-      kroHtml::appendSanitized(&line, text.data(), text.length());
+      line.resize(static_cast<size_t>(text.length()) * kroHtml::kMaxGrowth);
+      char* const begin = line.empty() ? nullptr : &line[0];
+      line.resize(static_cast<size_t>(
+          kroHtml::sanitizePieceInto(begin, text.data(), text.length(), &open) - begin));
       fout.write(line.data(), static_cast<int>(line.size()));
       fout << (!line.empty() && line.back() == '>' ? "\n" : "<br>\n");
     }
   }
+  closeOpen();
 }
 
 // The listing walks the tree with an explicit stack, so that nesting depth never becomes
