@@ -4,6 +4,8 @@
 //     "<"; no event-handler, style or source attribute and no script address is inside it;
 //   - outside tags there is no ">" and no "\"";
 //   - every "&" starts a character reference: a letter or "#", then letters or digits, then ";";
+//   - every element opened is closed in the text, innermost first, and no closing tag closes
+//     an element the text did not open (br and hr open none);
 //   - sanitizing the result again changes nothing.
 // The same text then goes, as a tag text, into template lines where the placeholder stands in
 // each place a template puts one (text, a double-quoted and a single-quoted attribute value,
@@ -20,6 +22,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "fuzz_support.h"
 #include "kroHtml.h"
@@ -48,6 +51,7 @@ bool allowedName(const std::string& name) {
 }
 
 void check(const std::string& out) {
+  std::vector<std::string> open;  // the elements open at i, innermost last
   size_t i = 0;
   while (i < out.size()) {
     const char c = out[i];
@@ -59,7 +63,17 @@ void check(const std::string& out) {
       size_t start = tag[1] == '/' ? 2 : 1;
       size_t end = start;
       while (end < tag.size() && isalnum(static_cast<unsigned char>(tag[end]))) ++end;
-      kroFuzz::expectSame(allowedName(tag.substr(start, end - start)), "allowed and kept tag");
+      const std::string name = lowered(tag.substr(start, end - start));
+      kroFuzz::expectSame(allowedName(name), "allowed and kept tag");
+      // Balanced: a closing tag closes the innermost open element, and only that one.
+      if (start == 2) {
+        kroFuzz::expectSame(!open.empty() && open.back() == name, "closing tag and open element");
+        if (!open.empty()) open.pop_back();
+      } else if (name != "br" && name != "hr") {
+        open.push_back(name);
+        kroFuzz::expectSame(open.size() <= static_cast<size_t>(kroHtml::OpenElements::kMaxDepth),
+                            "open elements and depth limit");
+      }
       // Outside quoted values: no other attribute than the allowed kind, and no script
       // address; inside them: no href value with a script address.
       std::string bare;
@@ -120,6 +134,7 @@ void check(const std::string& out) {
       ++i;
     }
   }
+  kroFuzz::expectSame(open.empty(), "end of text and open element");
 }
 
 // Every "&" in value begins a character reference.

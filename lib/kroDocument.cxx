@@ -45,13 +45,6 @@
 #include "kroScratch.h"
 #include "kroTrace.h"
 
-namespace {
-
-// The parentname tag of a class without a base class.
-const char kNoBaseClass[] = "</a></b></u>none";
-
-}  // namespace
-
 kroDocument::kroDocument()
     : templateFile("kroClass.template"),
       root(new kroObject),
@@ -63,7 +56,7 @@ kroDocument::kroDocument()
   types = {"int", "short", "long", "float", "double", "bool"};
   tags = {"author", "description", "revision", "category"};
   tagData["category"] = "none";
-  tagData["parentname"] = kNoBaseClass;
+  tagData["parentname"] = kroPageTemplate::kNoBaseClass;
 }
 
 kroDocument::~kroDocument() {
@@ -667,6 +660,11 @@ using Kind = kroObject::Kind;
 
 bool isType(kroObject* object, Kind kind) { return object->kind() == kind; }
 
+bool isLineComment(kroObject* object) {
+  return isType(object, Kind::kComment) &&
+         static_cast<kroComment*>(object)->style == kroComment::kLineComment;
+}
+
 // Puts object's printed text into out, without making a string of it: the listing prints
 // every element.
 void printInto(kroObject* object, std::string* out) {
@@ -706,6 +704,18 @@ class PageText {
   PageText& sanitized(const vqString& s) {
     return converted(s.data(), s.length(), &kroHtml::sanitizeInto);
   }
+  // One line of a run of line comments, which together are one text: what the line leaves
+  // open stays in open for the lines after it, and closed() ends the run.
+  PageText& sanitizedLine(const vqString& s, kroHtml::OpenElements* open) {
+    char* room = reserve(static_cast<size_t>(s.length()) * kroHtml::kMaxGrowth);
+    return commit(room, kroHtml::sanitizePieceInto(room, s.data(), s.length(), open));
+  }
+  // The closing tags of what a run of line comments left open; nothing when it left none.
+  PageText& closed(kroHtml::OpenElements* open) {
+    if (open->depth == 0) return *this;
+    char* room = reserve(kroHtml::kMaxClosing);
+    return commit(room, kroHtml::closeInto(room, open));
+  }
 
  private:
   static const size_t kBlock = 16 * 1024;
@@ -714,16 +724,22 @@ class PageText {
   // Writes the converted form of the n bytes at s, converted in one piece, so that a tag of a
   // comment stays whole however long the text.
   PageText& converted(const char* s, int n, Convert convert) {
-    const size_t most = static_cast<size_t>(n) * kroHtml::kMaxGrowth;
-    if (buffer_ != nullptr) {
-      char* room = buffer_->room(most);
-      buffer_->commit(static_cast<size_t>(convert(room, s, n) - room));
-      return *this;
-    }
+    char* room = reserve(static_cast<size_t>(n) * kroHtml::kMaxGrowth);
+    return commit(room, convert(room, s, n));
+  }
+  // Room for most bytes, then the bytes written there up to end kept.
+  char* reserve(size_t most) {
+    if (buffer_ != nullptr) return buffer_->room(most);
     const size_t start = text_.size();
     text_.resize(start + most);
-    char* const begin = &text_[0];
-    text_.resize(static_cast<size_t>(convert(begin + start, s, n) - begin));
+    return &text_[0] + start;
+  }
+  PageText& commit(char* room, char* end) {
+    if (buffer_ != nullptr) {
+      buffer_->commit(static_cast<size_t>(end - room));
+      return *this;
+    }
+    text_.resize(static_cast<size_t>(end - &text_[0]));
     return spill();
   }
 
@@ -757,7 +773,7 @@ vqString kroDocument::pageName() {
 
 void kroDocument::printBaseClassHTML(std::ostream& out) {
   const vqString& base = getTag("parentname");
-  if (base.length() == 0 || base == kNoBaseClass) return;
+  if (base.length() == 0 || base == kroPageTemplate::kNoBaseClass) return;
   std::string name;
   kroHtml::appendAttribute(&name, base.data(), base.length(), false);
   const std::string key(base.data(), static_cast<size_t>(base.length()));
@@ -879,21 +895,31 @@ vqString kroDocument::pagePathOf(const vqString& directory, const vqString& name
 void kroDocument::printHeaderHTML(std::ostream& page) {
   PageText fout(page);
   std::string line;
+  // Consecutive line comments are one text, written line by line: markup may open on one
+  // line and close on a later one, and what is left open is closed after the last line.
+  kroHtml::OpenElements open;
+  auto closeOpen = [&fout, &open]() {
+    if (open.depth > 0) fout.closed(&open) << "\n";
+  };
   for (int i = 0; i < root->numChildren() && isType(root->child(i), Kind::kComment); ++i) {
     kroComment* comment = static_cast<kroComment*>(root->child(i));
     const vqString& text = comment->data;
     if (comment->style != kroComment::kLineComment) {
+      closeOpen();
       fout << "<pre>";
       fout.sanitized(text) << "</pre><br>\n";
     } else {
       // A line that ends in markup («<h1>Reader</h1>») needs no line break of its own; one
       // that ends in an escaped «>» («vector&lt;int&gt;») does.
-      line.clear();
-      kroHtml::appendSanitized(&line, text.data(), text.length());
+      line.resize(static_cast<size_t>(text.length()) * kroHtml::kMaxGrowth);
+      char* const begin = line.empty() ? nullptr : &line[0];
+      line.resize(static_cast<size_t>(
+          kroHtml::sanitizePieceInto(begin, text.data(), text.length(), &open) - begin));
       fout.write(line.data(), static_cast<int>(line.size()));
       fout << (!line.empty() && line.back() == '>' ? "\n" : "<br>\n");
     }
   }
+  closeOpen();
 }
 
 // The listing walks the tree with an explicit stack, so that nesting depth never becomes
@@ -908,15 +934,18 @@ void kroDocument::printHTML(kroObject* object, std::ostream& page) {
   };
   std::vector<Level> stack;
   std::string printed;
+  kroHtml::OpenElements run;  // what the current run of line comments left open
   stack.push_back({object, 0, false});
   while (!stack.empty()) {
     Level& level = stack.back();
     if (level.next >= level.object->numChildren()) {
+      fout.closed(&run);
       if (level.blockquoted) fout << "}<br>\n</blockquote>\n";
       stack.pop_back();
       continue;
     }
     kroObject* child = level.object->child(level.next++);
+    if (!isLineComment(child)) fout.closed(&run);
     if (!level.blockquoted) {
       fout << "<blockquote>\n{<br>\n";
       level.blockquoted = true;
@@ -931,7 +960,7 @@ void kroDocument::printHTML(kroObject* object, std::ostream& page) {
         fout.sanitized(comment->data) << "*/</pre><br>\n";
       } else {
         fout << "//";
-        fout.sanitized(comment->data) << "<br>\n";
+        fout.sanitizedLine(comment->data, &run) << "<br>\n";
       }
     } else if (isType(child, Kind::kFunction) || isType(child, Kind::kStatement)) {
       printInto(child, &printed);
@@ -1012,15 +1041,18 @@ void kroDocument::printCommentsHTML(kroObject* object, const vqString& level, st
                        static_cast<int>(number.size()) - at.levelStart, at.levelParts + 1);
   };
   std::vector<Level> stack;
+  kroHtml::OpenElements run;  // what the current run of line comments left open
   stack.push_back({object, 0, 0, level.length(), rootParts, 0, -1, false});
   while (!stack.empty()) {
     Level& at = stack.back();
     if (at.next >= at.object->numChildren()) {
+      fout.closed(&run);
       if (at.blockquoted) fout << "</blockquote>\n";
       stack.pop_back();
       continue;
     }
     kroObject* child = at.object->child(at.next++);
+    if (!isLineComment(child)) fout.closed(&run);
     if (isType(child, Kind::kComment) && at.object != root) {
       if (!at.blockquoted) {
         fout << "<blockquote>\n";
@@ -1031,8 +1063,13 @@ void kroDocument::printCommentsHTML(kroObject* object, const vqString& level, st
       kroComment* comment = static_cast<kroComment*>(child);
       writeNewLevel(at);
       const bool block = comment->style != kroComment::kLineComment;
-      fout << (block ? "\n<pre>" : " ");
-      fout.sanitized(comment->data) << (block ? "</pre><br>\n" : "<br>\n");
+      if (block) {
+        fout << "\n<pre>";
+        fout.sanitized(comment->data) << "</pre><br>\n";
+      } else {
+        fout << " ";
+        fout.sanitizedLine(comment->data, &run) << "<br>\n";
+      }
     } else if (isType(child, Kind::kFunction)) {
       if (!at.blockquoted) {
         fout << "<blockquote>\n";

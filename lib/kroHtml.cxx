@@ -66,7 +66,9 @@ char* kroHtml::escapeInto(char* p, const char* s, int n) {
 
 // Sanitizing. The text is copied in runs up to the next byte that may need work ("&", "<",
 // ">", "\""); at each such byte the small recognisers below decide whether it begins
-// something that is kept as written (an entity or an allowed tag) or is escaped.
+// something that is kept as written (an entity or an allowed tag) or is escaped. A small
+// stack of the elements open so far decides whether a closing tag is kept and what is
+// closed at the end; it never allocates.
 namespace {
 
 const char* const kAllowedTags[] = {
@@ -144,29 +146,60 @@ bool safeHref(const char* value, const char* end) {
          !equalsWord(value, scheme, "data");
 }
 
-// The length of the allowed tag that begins at s ("<"), or 0 when the "<" begins none.
-size_t tagLength(const char* s, const char* end) {
+// An allowed tag that begins at a "<": its length (0 when the "<" begins none), whether it
+// closes, and its element's place in kAllowedTags.
+struct Tag {
+  size_t length = 0;
+  bool closing = false;
+  unsigned char element = 0;
+};
+
+// The element of the n bytes at name in kAllowedTags, or -1 when it is not there.
+int elementOf(const char* name, size_t n) {
+  for (size_t i = 0; i < sizeof kAllowedTags / sizeof kAllowedTags[0]; ++i) {
+    if (equalsWord(name, n, kAllowedTags[i])) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+// Whether an element has no content and so never stays open.
+bool isVoid(unsigned char element) {
+  return strcmp(kAllowedTags[element], "br") == 0 || strcmp(kAllowedTags[element], "hr") == 0;
+}
+
+// Reads the allowed tag that begins at s ("<"); its length is 0 when the "<" begins none.
+Tag readTag(const char* s, const char* end) {
+  Tag tag;
   const char* p = s + 1;
-  const bool closing = p < end && *p == '/';
-  if (closing) ++p;
+  tag.closing = p < end && *p == '/';
+  if (tag.closing) ++p;
   const char* name = p;
   while (p < end && (isLetter(*p) || isDigit(*p))) ++p;
-  if (!inList(name, static_cast<size_t>(p - name), kAllowedTags)) return 0;
-  if (closing) {
+  const int element = elementOf(name, static_cast<size_t>(p - name));
+  if (element < 0) return tag;
+  tag.element = static_cast<unsigned char>(element);
+  if (tag.closing) {
     while (p < end && *p == ' ') ++p;
-    return p < end && *p == '>' ? static_cast<size_t>(p + 1 - s) : 0;
+    if (p < end && *p == '>') tag.length = static_cast<size_t>(p + 1 - s);
+    return tag;
   }
   for (;;) {
     // After the name or an attribute: the end of the tag, or spaces and then more.
-    if (p < end && *p == '>') return static_cast<size_t>(p + 1 - s);
-    if (end - p >= 2 && p[0] == '/' && p[1] == '>') return static_cast<size_t>(p + 2 - s);
-    if (p == end || *p != ' ') return 0;
+    if (p < end && *p == '>') {
+      tag.length = static_cast<size_t>(p + 1 - s);
+      return tag;
+    }
+    if (end - p >= 2 && p[0] == '/' && p[1] == '>') {
+      tag.length = static_cast<size_t>(p + 2 - s);
+      return tag;
+    }
+    if (p == end || *p != ' ') return tag;
     while (p < end && *p == ' ') ++p;
     if (p < end && (*p == '>' || *p == '/')) continue;
     const char* attribute = p;
     while (p < end && isLetter(*p)) ++p;
     const size_t attributeLength = static_cast<size_t>(p - attribute);
-    if (!inList(attribute, attributeLength, kAllowedAttributes)) return 0;
+    if (!inList(attribute, attributeLength, kAllowedAttributes)) return tag;
     if (p == end || *p != '=') continue;
     ++p;
     const char* value;
@@ -175,7 +208,7 @@ size_t tagLength(const char* s, const char* end) {
       const char quote = *p++;
       value = p;
       while (p < end && *p != quote && *p != '<' && *p != '>') ++p;
-      if (p == end || *p != quote) return 0;
+      if (p == end || *p != quote) return tag;
       valueEnd = p++;
     } else {
       value = p;
@@ -184,10 +217,21 @@ size_t tagLength(const char* s, const char* end) {
         ++p;
       }
       valueEnd = p;
-      if (value == valueEnd) return 0;
+      if (value == valueEnd) return tag;
     }
-    if (equalsWord(attribute, attributeLength, "href") && !safeHref(value, valueEnd)) return 0;
+    if (equalsWord(attribute, attributeLength, "href") && !safeHref(value, valueEnd)) return tag;
   }
+}
+
+// Writes the closing tag of element at out; returns the end of what was written.
+char* writeClosing(char* out, unsigned char element) {
+  const size_t length = strlen(kAllowedTags[element]);
+  *out++ = '<';
+  *out++ = '/';
+  memcpy(out, kAllowedTags[element], length);
+  out += length;
+  *out++ = '>';
+  return out;
 }
 
 // The bytes at which the copy stops to decide.
@@ -209,6 +253,11 @@ void kroHtml::appendSanitized(std::string* out, const char* text, int n) {
 }
 
 char* kroHtml::sanitizeInto(char* out, const char* text, int n) {
+  OpenElements open;
+  return closeInto(sanitizePieceInto(out, text, n, &open), &open);
+}
+
+char* kroHtml::sanitizePieceInto(char* out, const char* text, int n, OpenElements* open) {
   const char* p = text;
   const char* const end = text + (n > 0 ? n : 0);
   auto put = [&out](const char* s, size_t length) {
@@ -225,7 +274,27 @@ char* kroHtml::sanitizeInto(char* out, const char* text, int n) {
       kept = entityLength(p, end);
       if (kept == 0) put("&amp;", 5);
     } else if (*p == '<') {
-      kept = tagLength(p, end);
+      const Tag tag = readTag(p, end);
+      kept = tag.length;
+      if (kept > 0 && tag.closing) {
+        // It closes the innermost open element of its name and, first, every element opened
+        // inside that one; with none of its name open, it is text.
+        int at = open->depth - 1;
+        while (at >= 0 && open->elements[at] != tag.element) --at;
+        if (at < 0) {
+          kept = 0;
+        } else {
+          while (open->depth > at + 1) out = writeClosing(out, open->elements[--open->depth]);
+          open->depth = at;
+        }
+      } else if (kept > 0 && !isVoid(tag.element)) {
+        // A browser opens the element whether or not the tag ends in "/>".
+        if (open->depth == OpenElements::kMaxDepth) {
+          kept = 0;
+        } else {
+          open->elements[open->depth++] = tag.element;
+        }
+      }
       if (kept == 0) put("&lt;", 4);
     } else if (*p == '>') {
       put("&gt;", 4);
@@ -235,6 +304,11 @@ char* kroHtml::sanitizeInto(char* out, const char* text, int n) {
     put(p, kept);
     p += kept > 0 ? kept : 1;
   }
+  return out;
+}
+
+char* kroHtml::closeInto(char* out, OpenElements* open) {
+  while (open->depth > 0) out = writeClosing(out, open->elements[--open->depth]);
   return out;
 }
 

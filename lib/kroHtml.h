@@ -22,6 +22,15 @@
 //     after it is read on as text.
 //   - ">" and "\"" outside a kept tag become &gt; and &quot;.
 //   - Every other byte is copied unchanged.
+// Each sanitized text is balanced on its own, so that it cannot leave the rest of a page bold
+// or close an element of the page around it:
+//   - a kept closing tag closes the innermost open element of its name, and before it every
+//     element opened inside that one gets its closing tag (<b><i></b> becomes
+//     <b><i></i></b>); a closing tag with no open element of its name is text (&lt;/div&gt;);
+//   - an opening tag opens its element, with or without "/>" (a browser ignores that slash),
+//     except br and hr, which have no content;
+//   - at the end of the text the elements still open get their closing tags, innermost first;
+//   - past OpenElements::kMaxDepth open elements, a further opening tag is text (&lt;b&gt;).
 // Sanitizing is idempotent: sanitized text comes through a second time unchanged.
 
 #ifndef KRO_KROHTML_H_
@@ -44,10 +53,26 @@ class kroHtml {
   static void appendSanitized(std::string* out, const char* text, int n);
 
   // The escaped or sanitized form of the n bytes at text, written from out on; returns the end
-  // of what was written. Neither form is longer than kMaxGrowth times the text.
+  // of what was written. Neither form is longer than kMaxGrowth times the text (a closing
+  // tag added for an opening tag is at most one byte longer than the opening tag).
   static constexpr int kMaxGrowth = 6;
   static char* escapeInto(char* out, const char* text, int n);
   static char* sanitizeInto(char* out, const char* text, int n);
+
+  // The elements a text sanitized in pieces has opened and not yet closed, innermost last.
+  struct OpenElements {
+    static constexpr int kMaxDepth = 32;
+    unsigned char elements[kMaxDepth] = {};
+    int depth = 0;
+  };
+  // Sanitizes one piece of a longer text (lines that together make one comment): balanced
+  // across the pieces, not within each. Elements the piece leaves open stay in open, for the
+  // pieces after it; the piece is no longer than kMaxGrowth times its n bytes.
+  static char* sanitizePieceInto(char* out, const char* text, int n, OpenElements* open);
+  // Writes the closing tags of the elements still open, innermost first, and empties open;
+  // at most kMaxClosing bytes (the longest closing tag, </blockquote>, has 13).
+  static constexpr int kMaxClosing = OpenElements::kMaxDepth * 13;
+  static char* closeInto(char* out, OpenElements* open);
   // Appends the n bytes at text as an attribute value: no markup is kept, and & < > " '
   // become &amp; &lt; &gt; &quot; &#39;. With unquoted, the value stands without quotes
   // around it, so white space, "=" and "`", which would end it or start another attribute,

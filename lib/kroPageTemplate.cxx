@@ -572,7 +572,7 @@ void kroPageTemplate::replaceTags(vqString& data, Tags& tags, const kroHtmlConte
         if (found == written.end()) {
           vqString form;
           if (place == kroHtmlContext::kText) {
-            form = kroHtml::sanitize(raw);
+            form = key == "parentname" && raw == kNoBaseClass ? raw : kroHtml::sanitize(raw);
           } else {
             std::string escaped;
             kroHtml::appendAttribute(&escaped, raw.data(), raw.length(),

@@ -65,6 +65,11 @@ class kroPageTemplate {
   // created for it): a line without ";" would otherwise give one name per "&", each running
   // to the end of the line.
   static constexpr int kMaxNameLength = 255;
+  // The parentname tag's text for a class without a base class. Templates of old wrap
+  // &parentname; in a link inside bold and underlined text, and this text ends all three; it
+  // goes into text exactly as written, not sanitized (the sanitizer would make its closing
+  // tags text, since nothing in it opens them).
+  static constexpr const char* kNoBaseClass = "</a></b></u>none";
 
   // templateName is looked up in three places, the first that holds it wins: as given
   // (relative names from the working directory), then as installDir followed by templateName,
@@ -150,8 +155,8 @@ class kroPageTemplate {
 
   // Replaces, in place, each «&name;» whose tag text in tags is not empty by that text, and
   // each «&&» by «&». In text, the text inserted is the tag text as kroHtml::sanitize() makes it
-  // (tag texts come from comments), so «a && b» goes in as «a &amp;&amp; b» while a
-  // placeholder inside a tag text still works; elsewhere see the overload below. An «&» without a later «;» takes the name to the end of the line (and
+  // (tag texts come from comments; parentname's kNoBaseClass goes in as it is), so «a && b»
+  // goes in as «a &amp;&amp; b» while a placeholder inside a tag text still works; elsewhere see the overload below. An «&» without a later «;» takes the name to the end of the line (and
   // the whole rest of the line is replaced); a lone «&» at the end stays. Looking up a name
   // creates an empty entry for it. Text inserted from a tag is searched again. Bounded as
   // described at kMaxReplacements; the time taken is linear in the length of the result.

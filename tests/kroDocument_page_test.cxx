@@ -135,6 +135,21 @@ TEST_F(ClassPage, GeneratedPiecesByCase) {
        "comments",
        "<blockquote>\n<p>method <b>f</b></p>\n<blockquote>\n1  a &lt;min&gt; &amp; <i>b</i><br>\n"
        "</blockquote>\n</blockquote>\n"},
+      // A run of line comments is one text: markup may span its lines, and what it leaves
+      // open is closed where the run ends, before what follows it.
+      {"header run of line comments is balanced as one text",
+       "// <b>a\n// b</b> </b><i>c\n/* <u>d */\n// e</div>\n", "header",
+       " <b>a<br>\n b</b> &lt;/b&gt;<i>c<br>\n</i>\n<pre> <u>d </u></pre><br>\n"
+       " e&lt;/div&gt;<br>\n"},
+      {"listing run of line comments is balanced as one text",
+       "void A::f() {\n// <b>a\n// b</b><i>c\nint x;\n// <u>d\n}\n", "print",
+       "<blockquote>\n{<br>\nvoid  A::f()<br>\n<blockquote>\n{<br>\n"
+       "// <b>a<br>\n// b</b><i>c<br>\n</i>int x;<br>\n// <u>d<br>\n</u>}<br>\n"
+       "</blockquote>\n}<br>\n</blockquote>\n"},
+      {"outline run of line comments is balanced as one text",
+       "void A::f() {\n// <b>a\n// b</b><i>c\nif (x) {\n// </i>\n}\n}\n", "comments",
+       "<blockquote>\n<p>method <b>f</b></p>\n<blockquote>\n1  <b>a<br>\n2  b</b><i>c<br>\n"
+       "</i><blockquote>\n2.1  &lt;/i&gt;<br>\n</blockquote>\n</blockquote>\n</blockquote>\n"},
       {"function name is escaped in the outline", "int A::operator<() {}\n", "comments",
        "<blockquote>\n<p>method <b>operator&lt;</b></p>\n</blockquote>\n"},
   };

@@ -138,6 +138,20 @@ TEST(kroPageTemplate, ReplaceTagsWritesTextForItsPlace) {
   }
 }
 
+// The text for "no base class" ends the link, bold and underline that templates of old put
+// around &parentname;, so in text it goes in as written; the same text from anywhere else is
+// sanitized like any comment.
+TEST(kroPageTemplate, NoBaseClassTextGoesInAsWritten) {
+  Tags tags;
+  tags["parentname"] = kroPageTemplate::kNoBaseClass;
+  tags["description"] = kroPageTemplate::kNoBaseClass;
+  EXPECT_EQ("<a href=\"&lt;/a&gt;&lt;/b&gt;&lt;/u&gt;none.html\"><b><u></a></b></u>none",
+            replaced("<a href=\"&parentname;.html\"><b><u>&parentname;", tags));
+  EXPECT_EQ("<p>&lt;/a&gt;&lt;/b&gt;&lt;/u&gt;none</p>", replaced("<p>&description;</p>", tags));
+  tags["parentname"] = "</b>Base";
+  EXPECT_EQ("<p>&lt;/b&gt;Base</p>", replaced("<p>&parentname;</p>", tags));
+}
+
 // The place at the start of a line carries over from the lines before it.
 TEST(kroPageTemplate, PlacesCarryOverFromLineToLine) {
   ScratchDir dir;
