@@ -129,9 +129,10 @@ const ByteSet kSpaceRun([](int c) { return isSpace(c); });
 // A quote ends a run, so that the word loop sees every quote (a raw string's opening).
 const ByteSet kWordRun([](int c) { return c >= 0 && !isDelimiter(c) && c != '"'; });
 const ByteSet kLineCommentRun([](int c) { return c != '\n'; });
-const ByteSet kBlockCommentRun([](int c) { return c != '*' && c != '/'; });
+// No run holds a newline: each one passes nextChar(), which counts the lines.
+const ByteSet kBlockCommentRun([](int c) { return c != '*' && c != '/' && c != '\n'; });
 const ByteSet kGroupBlockCommentRun([](int c) { return c != '*' && c != '/' && c != '\n'; });
-const ByteSet kLiteralRun([](int c) { return c != '"' && c != '\'' && c != '\\'; });
+const ByteSet kLiteralRun([](int c) { return c != '"' && c != '\'' && c != '\\' && c != '\n'; });
 const ByteSet kGroupRun([](int c) {
   return c != '"' && c != '\'' && c != '\\' && c != '(' && c != ')' && c != '\n' && c != '/';
 });
@@ -148,14 +149,19 @@ kroDocStream::kroDocStream(const vqString& filename)
       chunkStart_(0),
       lineStartAtChunk_(0),
       linebufptr_(nullptr),
+      pieceLength_(0),
+      newlines_(0),
+      tokenLine_(0),
       lineNumber_(0),
       maxTokens_(10),
       lastToken_(10),
+      lastLine_(10, 0),
       debug_(kroTrace::debugLevel()),
       historyHead_(0),
       openFailed_(false),
       hasPeeked_(false),
-      peekedFound_(false) {
+      peekedFound_(false),
+      peekedLine_(0) {
   linebuf_[0] = '\0';
   // Pieces are only seen in the new-line trace; without it they are taken in place.
   inPlace_ = debug_ < 3;
@@ -257,6 +263,7 @@ bool kroDocStream::getNextLine() {
   }
   if (length > 0 && !readError_) {
     linebuf_[length] = '\0';
+    pieceLength_ = length;
     if (debug_ >= 3) kroTrace::line("kroDocStream: new line: ", linebuf_);
     return true;
   }
@@ -267,6 +274,11 @@ bool kroDocStream::getNextLine() {
 
 bool kroDocStream::nextPiece() {
   if (!inPlace_) {
+    // A NUL of the file cut the piece short: the newline that ended it is skipped with it.
+    if (linebufptr_ != nullptr && linebufptr_ < linebuf_ + pieceLength_ &&
+        linebuf_[pieceLength_ - 1] == '\n') {
+      ++newlines_;
+    }
     bool read = getNextLine();
     linebufptr_ = linebuf_;
     return read;
@@ -307,6 +319,7 @@ bool kroDocStream::skipPieceAt(size_t at) {
     const char* found = static_cast<const char*>(memchr(chunk + pos, '\n', span));
     if (found != nullptr) {
       pos = static_cast<size_t>(found - chunk) + 1;
+      ++newlines_;
       break;
     }
     pos += span;
@@ -328,6 +341,7 @@ inline int kroDocStream::nextChar() {
       if (!nextPiece()) return kEndOfInput;
     }
     c = static_cast<signed char>(*linebufptr_++);
+    if (c == '\n') ++newlines_;
   }
   if (debug_ >= 5) kroTrace::line("kroDocStream: new character: ", c);
   return c;
@@ -346,10 +360,11 @@ bool kroDocStream::next(vqString& token) {
       if (!peekedTrace_.empty()) peekedTrace_.release();
       token = peeked_;
       found = peekedFound_;
+      if (found) record(token, peekedLine_);
     } else {
       found = readNextToken(token);
+      if (found) record(token, tokenLine_);
     }
-    if (found) record(token);
   }
   if (debug_ >= 4) kroTrace::line("kroDocStream: reading token ", token);
   return found;
@@ -367,6 +382,7 @@ bool kroDocStream::peek(vqString& token) {
     } else {
       peekedFound_ = readNextToken(peeked_);
     }
+    peekedLine_ = tokenLine_;
     hasPeeked_ = true;
   }
   token = peeked_;
@@ -380,15 +396,21 @@ void kroDocStream::pushback(const vqString& token) {
 void kroDocStream::setMaxTokens(const int& n) {
   int size = n < 1 ? 1 : n;
   std::vector<vqString> history(size);
-  for (int i = 0; i < size && i < maxTokens_; ++i) history[i] = last(i);
+  std::vector<int> lines(size, 0);
+  for (int i = 0; i < size && i < maxTokens_; ++i) {
+    history[i] = last(i);
+    lines[i] = lastLine(i);
+  }
   lastToken_.swap(history);
+  lastLine_.swap(lines);
   maxTokens_ = size;
   historyHead_ = 0;
 }
 
-void kroDocStream::record(const vqString& token) {
+void kroDocStream::record(const vqString& token, int line) {
   historyHead_ = (historyHead_ == 0 ? maxTokens_ : historyHead_) - 1;
   lastToken_[historyHead_] = token;
+  lastLine_[historyHead_] = line;
 }
 
 inline bool kroDocStream::direct() const {
@@ -416,11 +438,15 @@ bool kroDocStream::readNextToken(vqString& token) {
   int c;
   for (;;) {
     if (direct()) {
-      while (kSpaceRun.has[static_cast<unsigned char>(*linebufptr_)]) ++linebufptr_;
+      while (kSpaceRun.has[static_cast<unsigned char>(*linebufptr_)]) {
+        newlines_ += *linebufptr_ == '\n';
+        ++linebufptr_;
+      }
     }
     c = nextChar();
     if (!isSpace(c)) break;
   }
+  tokenLine_ = newlines_ + 1;
 
   if (c == '{' || c == '}') {
     token.append(static_cast<char>(c));

@@ -371,6 +371,7 @@ void kroDocument::analyzeDefinition(kroDocStream& tokenStream, vqString& token, 
   if (debug > 1) kroTrace::line("kroDocument: creating new function: ", functionName);
   function->name = functionName;
   function->className = className;
+  function->line = tokenStream.lastLine(nameTokens);
 
   // The argument list, which isDefinition() saw.
   tokenStream.next(token);
