@@ -442,6 +442,8 @@ bool vqDocument::render(std::string* page) {
       printHTML(root, fout);
     } else if (content.contains("\"comments\"")) {
       printCommentsHTML(root, vqString(), fout);
+    } else if (content.contains("\"source\"")) {
+      printSourceHTML(fout);
     }
   }, page);
 }
