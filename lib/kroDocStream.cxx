@@ -36,6 +36,10 @@
 // literals and groups) straight from the buffer; the result is the same as going through
 // nextChar() one character at a time. The history is a ring of reused strings, so recording a
 // token costs one copy into an existing buffer rather than a shift of the whole history.
+//
+// Lines: every newline is taken either by nextChar() or by the blank run between tokens (no
+// other run holds one), and both count it; a piece that a NUL cuts short counts the newline
+// it skips. A token's line is one more than the newlines taken before its first character.
 
 #include "kroDocStream.h"
 
@@ -125,7 +129,7 @@ struct ByteSet {
   }
 };
 
-const ByteSet kSpaceRun([](int c) { return isSpace(c); });
+const ByteSet kBlankRun([](int c) { return c == ' ' || c == '\t'; });
 // A quote ends a run, so that the word loop sees every quote (a raw string's opening).
 const ByteSet kWordRun([](int c) { return c >= 0 && !isDelimiter(c) && c != '"'; });
 const ByteSet kLineCommentRun([](int c) { return c != '\n'; });
@@ -438,10 +442,15 @@ bool kroDocStream::readNextToken(vqString& token) {
   int c;
   for (;;) {
     if (direct()) {
-      while (kSpaceRun.has[static_cast<unsigned char>(*linebufptr_)]) {
-        newlines_ += *linebufptr_ == '\n';
-        ++linebufptr_;
+      // Blanks cost what they did before lines were counted; only a newline is counted.
+      char* p = linebufptr_;
+      for (;;) {
+        while (kBlankRun.has[static_cast<unsigned char>(*p)]) ++p;
+        if (*p != '\n') break;
+        ++newlines_;
+        ++p;
       }
+      linebufptr_ = p;
     }
     c = nextChar();
     if (!isSpace(c)) break;
