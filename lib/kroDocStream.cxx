@@ -36,6 +36,10 @@
 // literals and groups) straight from the buffer; the result is the same as going through
 // nextChar() one character at a time. The history is a ring of reused strings, so recording a
 // token costs one copy into an existing buffer rather than a shift of the whole history.
+//
+// Lines: every newline is taken either by nextChar() or by the blank run between tokens (no
+// other run holds one), and both count it; a piece that a NUL cuts short counts the newline
+// it skips. A token's line is one more than the newlines taken before its first character.
 
 #include "kroDocStream.h"
 
@@ -125,13 +129,14 @@ struct ByteSet {
   }
 };
 
-const ByteSet kSpaceRun([](int c) { return isSpace(c); });
+const ByteSet kBlankRun([](int c) { return c == ' ' || c == '\t'; });
 // A quote ends a run, so that the word loop sees every quote (a raw string's opening).
 const ByteSet kWordRun([](int c) { return c >= 0 && !isDelimiter(c) && c != '"'; });
 const ByteSet kLineCommentRun([](int c) { return c != '\n'; });
-const ByteSet kBlockCommentRun([](int c) { return c != '*' && c != '/'; });
+// No run holds a newline: each one passes nextChar(), which counts the lines.
+const ByteSet kBlockCommentRun([](int c) { return c != '*' && c != '/' && c != '\n'; });
 const ByteSet kGroupBlockCommentRun([](int c) { return c != '*' && c != '/' && c != '\n'; });
-const ByteSet kLiteralRun([](int c) { return c != '"' && c != '\'' && c != '\\'; });
+const ByteSet kLiteralRun([](int c) { return c != '"' && c != '\'' && c != '\\' && c != '\n'; });
 const ByteSet kGroupRun([](int c) {
   return c != '"' && c != '\'' && c != '\\' && c != '(' && c != ')' && c != '\n' && c != '/';
 });
@@ -148,14 +153,19 @@ kroDocStream::kroDocStream(const vqString& filename)
       chunkStart_(0),
       lineStartAtChunk_(0),
       linebufptr_(nullptr),
+      pieceLength_(0),
+      newlines_(0),
+      tokenLine_(0),
       lineNumber_(0),
       maxTokens_(10),
       lastToken_(10),
+      lastLine_(10, 0),
       debug_(kroTrace::debugLevel()),
       historyHead_(0),
       openFailed_(false),
       hasPeeked_(false),
-      peekedFound_(false) {
+      peekedFound_(false),
+      peekedLine_(0) {
   linebuf_[0] = '\0';
   // Pieces are only seen in the new-line trace; without it they are taken in place.
   inPlace_ = debug_ < 3;
@@ -257,6 +267,7 @@ bool kroDocStream::getNextLine() {
   }
   if (length > 0 && !readError_) {
     linebuf_[length] = '\0';
+    pieceLength_ = length;
     if (debug_ >= 3) kroTrace::line("kroDocStream: new line: ", linebuf_);
     return true;
   }
@@ -267,6 +278,11 @@ bool kroDocStream::getNextLine() {
 
 bool kroDocStream::nextPiece() {
   if (!inPlace_) {
+    // A NUL of the file cut the piece short: the newline that ended it is skipped with it.
+    if (linebufptr_ != nullptr && linebufptr_ < linebuf_ + pieceLength_ &&
+        linebuf_[pieceLength_ - 1] == '\n') {
+      ++newlines_;
+    }
     bool read = getNextLine();
     linebufptr_ = linebuf_;
     return read;
@@ -307,6 +323,7 @@ bool kroDocStream::skipPieceAt(size_t at) {
     const char* found = static_cast<const char*>(memchr(chunk + pos, '\n', span));
     if (found != nullptr) {
       pos = static_cast<size_t>(found - chunk) + 1;
+      ++newlines_;
       break;
     }
     pos += span;
@@ -328,6 +345,7 @@ inline int kroDocStream::nextChar() {
       if (!nextPiece()) return kEndOfInput;
     }
     c = static_cast<signed char>(*linebufptr_++);
+    if (c == '\n') ++newlines_;
   }
   if (debug_ >= 5) kroTrace::line("kroDocStream: new character: ", c);
   return c;
@@ -346,10 +364,11 @@ bool kroDocStream::next(vqString& token) {
       if (!peekedTrace_.empty()) peekedTrace_.release();
       token = peeked_;
       found = peekedFound_;
+      if (found) record(token, peekedLine_);
     } else {
       found = readNextToken(token);
+      if (found) record(token, tokenLine_);
     }
-    if (found) record(token);
   }
   if (debug_ >= 4) kroTrace::line("kroDocStream: reading token ", token);
   return found;
@@ -367,6 +386,7 @@ bool kroDocStream::peek(vqString& token) {
     } else {
       peekedFound_ = readNextToken(peeked_);
     }
+    peekedLine_ = tokenLine_;
     hasPeeked_ = true;
   }
   token = peeked_;
@@ -380,15 +400,21 @@ void kroDocStream::pushback(const vqString& token) {
 void kroDocStream::setMaxTokens(const int& n) {
   int size = n < 1 ? 1 : n;
   std::vector<vqString> history(size);
-  for (int i = 0; i < size && i < maxTokens_; ++i) history[i] = last(i);
+  std::vector<int> lines(size, 0);
+  for (int i = 0; i < size && i < maxTokens_; ++i) {
+    history[i] = last(i);
+    lines[i] = lastLine(i);
+  }
   lastToken_.swap(history);
+  lastLine_.swap(lines);
   maxTokens_ = size;
   historyHead_ = 0;
 }
 
-void kroDocStream::record(const vqString& token) {
+void kroDocStream::record(const vqString& token, int line) {
   historyHead_ = (historyHead_ == 0 ? maxTokens_ : historyHead_) - 1;
   lastToken_[historyHead_] = token;
+  lastLine_[historyHead_] = line;
 }
 
 inline bool kroDocStream::direct() const {
@@ -416,11 +442,20 @@ bool kroDocStream::readNextToken(vqString& token) {
   int c;
   for (;;) {
     if (direct()) {
-      while (kSpaceRun.has[static_cast<unsigned char>(*linebufptr_)]) ++linebufptr_;
+      // Blanks cost what they did before lines were counted; only a newline is counted.
+      char* p = linebufptr_;
+      for (;;) {
+        while (kBlankRun.has[static_cast<unsigned char>(*p)]) ++p;
+        if (*p != '\n') break;
+        ++newlines_;
+        ++p;
+      }
+      linebufptr_ = p;
     }
     c = nextChar();
     if (!isSpace(c)) break;
   }
+  tokenLine_ = newlines_ + 1;
 
   if (c == '{' || c == '}') {
     token.append(static_cast<char>(c));

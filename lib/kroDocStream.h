@@ -67,9 +67,19 @@ class kroDocStream {
     return lastToken_[i];
   }
 
+  // The line of the file (counted from 1) where the token last(n) began; 0 where last(n) is
+  // empty. A token's line is that of its first character; newlines inside tokens, dropped
+  // or kept, and NUL-cut pieces count like any other. Same n as last().
+  int lastLine(int n) const {
+    if (n < 0 || n >= maxTokens_) return 0;
+    int i = historyHead_ + n;
+    if (i >= maxTokens_) i -= maxTokens_;
+    return lastLine_[i];
+  }
+
   // The next three belong to the stream's interface, though neither program calls them.
   const vqString& filename() { return filename_; }
-  // Always 0: lines are not counted.
+  // Always 0: this number is not advanced (lastLine() gives the lines of tokens).
   int linenumber() { return lineNumber_; }
   // Sets the history length to n (n < 1 counts as 1). The n most recent tokens are kept, in
   // order; places that no token has reached yet hold empty strings.
@@ -109,7 +119,8 @@ class kroDocStream {
   // Reads a raw string's body after its "(" up to and including ")delimiter" and the quote
   // (or the end of input). In a group newlines are dropped.
   void readRawBody(vqString& token, const char* delimiter, int length, bool inGroup);
-  void record(const vqString& token);
+  // Enters token, which began on line line, into the history.
+  void record(const vqString& token, int line);
   // Opens the file without blocking on FIFOs or devices; sets fd_ or reports the failure.
   void open();
   // The open error message for path: the path and then the description of error.
@@ -144,6 +155,13 @@ class kroDocStream {
   unsigned long long lineStartAtChunk_;
   char linebuf_[1024];
   char* linebufptr_;
+  // The length of the piece in linebuf_, so that a NUL that cuts it short still counts the
+  // newline it skips.
+  size_t pieceLength_;
+  // Newlines taken from the file so far (a character given back is not taken twice), and the
+  // line of the token being read: counted where newlines are consumed, never by a second pass.
+  int newlines_;
+  int tokenLine_;
   int lineNumber_;
   int maxTokens_;
   // Pushed-back tokens; the back is the top.
@@ -151,6 +169,8 @@ class kroDocStream {
   // The history as a ring of maxTokens_ reused strings: lastToken_[historyHead_] is the most
   // recent token, the older ones follow at increasing indexes, wrapping around.
   std::vector<vqString> lastToken_;
+  // The line of each token of the history, at the same index.
+  std::vector<int> lastLine_;
   // Characters given back by the scanner; the back is the top.
   std::vector<int> charStack_;
   int debug_;
@@ -160,6 +180,7 @@ class kroDocStream {
   // and the trace lines its reading wrote (only kept at debug level 3 and above).
   bool hasPeeked_;
   bool peekedFound_;
+  int peekedLine_;
   vqString peeked_;
   kroTrace::Capture peekedTrace_;
 };

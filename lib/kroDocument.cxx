@@ -42,7 +42,9 @@
 #include "kroPageBuffer.h"
 #include "kroPageSink.h"
 #include "kroPageTemplate.h"
+#include "kroReader.h"
 #include "kroScratch.h"
+#include "kroSourceView.h"
 #include "kroTrace.h"
 
 kroDocument::kroDocument()
@@ -52,7 +54,8 @@ kroDocument::kroDocument()
       debug(kroTrace::debugLevel()),
       failed_(false),
       indexPage_("kroIndex.html"),
-      revisionsPage_("kroRevisions.html") {
+      revisionsPage_("kroRevisions.html"),
+      linkLines_(false) {
   types = {"int", "short", "long", "float", "double", "bool"};
   tags = {"author", "description", "revision", "category"};
   tagData["category"] = "none";
@@ -283,6 +286,7 @@ void appendDecimal(Text* out, int value) {
 void kroDocument::analyze(const vqString& file) {
   kroTrace::Steady steadyLevel;  // every code object made below reads the level
   kroDocStream tokenStream(file);
+  sourcePath_ = file;
   if (tokenStream.openFailed()) failed_ = true;
   if (debug > 1) kroTrace::line("kroDocument: opened ", file);
 
@@ -371,6 +375,7 @@ void kroDocument::analyzeDefinition(kroDocStream& tokenStream, vqString& token, 
   if (debug > 1) kroTrace::line("kroDocument: creating new function: ", functionName);
   function->name = functionName;
   function->className = className;
+  function->line = tokenStream.lastLine(nameTokens);
 
   // The argument list, which isDefinition() saw.
   tokenStream.next(token);
@@ -655,6 +660,8 @@ const char kClassTemplateNotFound[] = "kroDocument: class template not found";
 // The writer named in page errors and the meta name of the class template's directives.
 const char kPageWriter[] = "kroDocument";
 const char kPageMeta[] = "\"kroDocument\"";
+// The content word of the directive that inserts the source view.
+const char kSourceDirective[] = "\"source\"";
 
 using Kind = kroObject::Kind;
 
@@ -758,6 +765,14 @@ class PageText {
   std::string text_;
 };
 
+// Opens a link to line line of the page's source view: «<a href="#L12">».
+void writeLineLink(PageText& fout, int line) {
+  std::string href("<a href=\"#");
+  kroSourceView::appendLineId(&href, line);
+  href.append("\">");
+  fout.write(href.data(), static_cast<int>(href.size()));
+}
+
 }  // namespace
 
 void kroDocument::replaceTags(vqString& data) { kroPageTemplate::replaceTags(data, tagData); }
@@ -825,6 +840,12 @@ bool kroDocument::renderPage(const kroPageTemplate::DirectiveHandler& onDirectiv
     failed_ = true;
     return false;
   }
+  // The outline and the listing come before the source view in a page, so whether their
+  // functions may link to its lines is settled from all the directives beforehand.
+  linkLines_ = false;
+  for (const vqString& content : tpl.directiveContents(kPageMeta)) {
+    if (content.contains(kSourceDirective)) linkLines_ = true;
+  }
   return tpl.render(kPageMeta, &tagData, onDirective, page);
 }
 
@@ -841,6 +862,8 @@ bool kroDocument::render(std::string* page) {
           printCommentsHTML(root, vqString(), out);
         } else if (content.contains("\"baseclass\"")) {
           printBaseClassHTML(out);
+        } else if (content.contains(kSourceDirective)) {
+          printSourceHTML(out);
         }
       },
       page);
@@ -890,6 +913,12 @@ vqString kroDocument::pagePathOf(const vqString& directory, const vqString& name
   path.append(name);
   path.append(".html");
   return path;
+}
+
+void kroDocument::printSourceHTML(std::ostream& page) {
+  std::string text;
+  kroReader::readFile(sourcePath_.c_str(), &text);
+  kroSourceView::write(page, text.data(), text.size());
 }
 
 void kroDocument::printHeaderHTML(std::ostream& page) {
@@ -964,7 +993,11 @@ void kroDocument::printHTML(kroObject* object, std::ostream& page) {
       }
     } else if (isType(child, Kind::kFunction) || isType(child, Kind::kStatement)) {
       printInto(child, &printed);
-      fout.escaped(printed) << "<br>\n";
+      const int line = isType(child, Kind::kFunction) && linkLines_
+                           ? static_cast<kroFunction*>(child)->line
+                           : 0;
+      if (line > 0) writeLineLink(fout, line);
+      fout.escaped(printed) << (line > 0 ? "</a><br>\n" : "<br>\n");
       stack.push_back({child, 0, false});  // invalidates `level`
     }
   }
@@ -1078,9 +1111,11 @@ void kroDocument::printCommentsHTML(kroObject* object, const vqString& level, st
       kroFunction* function = static_cast<kroFunction*>(child);
       fout << (function->style == kroFunction::kConstructor  ? "<p>constructor "
                : function->style == kroFunction::kDestructor ? "<p>destructor "
-                                       : "<p>method ")
-           << "<b>";
-      fout.escaped(function->name) << "</b></p>\n";
+                                       : "<p>method ");
+      const int line = linkLines_ ? function->line : 0;
+      if (line > 0) writeLineLink(fout, line);
+      fout << "<b>";
+      fout.escaped(function->name) << (line > 0 ? "</b></a></p>\n" : "</b></p>\n");
       // The function's comments are numbered below the current newLevel (empty at file level).
       Level inner = {child, 0, at.levelStart + at.levelLength, 0, 0, 0, -1, false};
       if (at.newLevelCount >= 0) {

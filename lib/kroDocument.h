@@ -80,6 +80,15 @@ class kroDocument {
   void printHTML(kroObject* object, std::ostream& fout);
   // The numbered outline of the comments inside functions, with level as number prefix.
   void printCommentsHTML(kroObject* object, const vqString& level, std::ostream& fout);
+  // The source view of the analyzed file (kroSourceView), read again from its path now: the
+  // text is held only while it is written. A file that can no longer be read as a regular
+  // file gives an empty view; the analysis has reported it already.
+  void printSourceHTML(std::ostream& fout);
+  // While true, the listing's function lines and the outline's function entries link to the
+  // line of the source view where each function's name begins ("#L12"). Rendering sets it to
+  // whether the page's template has a "source" directive, so that no link points at an
+  // anchor the page lacks; false otherwise (and on a new document).
+  void setLinkLines(bool link) { linkLines_ = link; }
 
   // Plain-text dumps of the four lists on standard output; print() writes all four.
   void print();
@@ -149,6 +158,8 @@ class kroDocument {
   const ClassPages* classPages_ = nullptr;
   vqString indexPage_;
   vqString revisionsPage_;
+  vqString sourcePath_;  // the path analyze() read
+  bool linkLines_;
 
  private:
   // The analyzer's rules, one per kind of element; each works on the token in hand and may

@@ -36,6 +36,9 @@ class kroFunction : public kroObject {
   vqString name;
   vqString className;
   int style;
+  // The line of the source file where the definition's name begins (counted from 1); 0 when
+  // not known. Bookkeeping for links to the source view: the analysis never reads it.
+  int line = 0;
   std::unique_ptr<kroVariable> parentClass;
   std::unique_ptr<kroVariable> returnArg;
   std::vector<std::unique_ptr<kroVariable>> args;

@@ -47,6 +47,18 @@ class kroDocStreamTest : public testing::Test {
     return results;
   }
 
+  // The same, each result followed by "@" and the line the token began on, so that paths
+  // that must read alike must count lines alike too.
+  static std::vector<std::string> callsWithLines(kroDocStream& stream, int n) {
+    std::vector<std::string> results;
+    vqString token("stale");
+    for (int i = 0; i < n; ++i) {
+      bool found = stream.next(token);
+      results.push_back(callResult(found, token) + "@" + std::to_string(stream.lastLine(0)));
+    }
+    return results;
+  }
+
   // The results of reading text: every token up to the end, then "#false" for the end.
   std::vector<std::string> readAll(const std::string& text, int n) {
     kroDocStream stream(write("in.cxx", text).c_str());
@@ -238,17 +250,17 @@ TEST_F(kroDocStreamTest, TracedAndUntracedReadingGiveTheSameTokens) {
   {
     DebugLevel level(0);
     kroDocStream stream(file.c_str());
-    untraced = calls(stream, n);
+    untraced = callsWithLines(stream, n);
   }
   std::vector<std::string> traced;
   {
     DebugLevel level(5);
     testing::internal::CaptureStdout();
     kroDocStream stream(file.c_str());
-    traced = calls(stream, n);
+    traced = callsWithLines(stream, n);
     testing::internal::GetCapturedStdout();
   }
-  EXPECT_EQ("#false", untraced.back());
+  EXPECT_EQ("#false", untraced.back().substr(0, 6));
   EXPECT_EQ(untraced, traced);
 }
 
@@ -282,13 +294,56 @@ TEST_F(kroDocStreamTest, PiecesReadInPlaceMatchCopiedPieces) {
         bool found;
         do {  // no byte 0x80-0xFF in the text: the first false is the end
           found = stream.next(token);
-          results.push_back(callResult(found, token));
+          results.push_back(callResult(found, token) + "@" + std::to_string(stream.lastLine(0)));
         } while (found);
       }
       testing::internal::GetCapturedStdout();
       return results;
     };
     EXPECT_EQ(read(3), read(0));
+  }
+}
+
+// Each token's line is the line of its first character, whatever newlines came before it:
+// between tokens, inside literals and block comments (kept), inside groups (dropped), at the
+// end of a line comment (consumed), given back after a word, or skipped with a NUL's piece.
+TEST_F(kroDocStreamTest, TokensKnowTheLineTheyBeganOn) {
+  const std::string nul(1, '\0');
+  struct LineCase {
+    const char* name;
+    std::string text;
+    std::vector<int> lines;  // of every token, in order
+  };
+  const LineCase cases[] = {
+      {"one line", "a b(c) {", {1, 1, 1, 1}},
+      {"blank lines", "\n\n a\n\nb", {3, 5}},
+      {"word ends at newline", "a\nb\r\nc", {1, 2, 3}},
+      {"group over lines", "f(a,\n b,\n c) g", {1, 1, 3}},
+      {"literal over lines", "\"x\\\ny\" z", {1, 2}},
+      {"block comment", "/* a\n b\n */ c", {1, 3}},
+      {"line comment", "// a\nb // c\n\nd", {1, 2, 2, 4}},
+      {"raw string", "R\"(a\nb)\" c", {1, 2}},
+      {"nul skips its piece", "a " + nul + "x\nb", {1, 2}},
+      {"braces", "{\n}\n{", {1, 2, 3}},
+  };
+  for (const LineCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (int level : {0, 3, 5}) {
+      SCOPED_TRACE(level);
+      DebugLevel debug(level);
+      testing::internal::CaptureStdout();
+      std::vector<int> lines;
+      {
+        kroDocStream stream(write("lines.cxx", c.text).c_str());
+        vqString token;
+        vqString ahead;
+        // A look-ahead must not change the line of the token it reads.
+        while (stream.peek(ahead) && stream.next(token)) lines.push_back(stream.lastLine(0));
+        EXPECT_EQ(0, stream.lastLine(10));
+      }
+      testing::internal::GetCapturedStdout();
+      EXPECT_EQ(c.lines, lines);
+    }
   }
 }
 

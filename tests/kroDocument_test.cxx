@@ -456,6 +456,39 @@ TEST(kroDocument, DefinitionRules) {
   }
 }
 
+// A function records the line where its name begins: the return type may stand on the line
+// before, a name cut by spaces or line breaks begins at its first piece, and what came before
+// (comments, literals and groups over several lines, a NUL's cut piece) moves it on as far as
+// its newlines go.
+TEST(kroDocument, FunctionsRecordTheLineOfTheirName) {
+  struct Case {
+    const char* name;
+    std::string source;
+    const char* functions;  // "name@line" of each function found, in order
+  } cases[] = {
+      {"one per line", "int A::f() {}\nint A::g() {}\n", "f@1 g@2"},
+      {"return type above", "/* a\n b */\nvoid\nA::f()\n{\n}\n", "f@4"},
+      {"name cut by a line break", "int A\n::f() {\n}\n", "f@1"},
+      {"template arguments cut", "void S<T,\n U>::f() {\n}\n", "f@1"},
+      {"after a group and a literal", "x(a,\n b);\ns = \"p\\\nq\";\nA::A() : B(1) {\n}\n",
+       "A@5"},
+      {"after a NUL", std::string("x \0y\nA::~A() {\n}\n", 17), "~A@2"},
+      {"inside a namespace", "namespace n {\n\nint A::f() {\n  if (x) {\n  }\n}\n}\n", "f@3"},
+  };
+  ScratchDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Probe d;
+    d.analyze(dir.write("file.cxx", c.source).c_str());
+    std::string found;
+    for (kroFunction* f : d.functions) {
+      found += (found.empty() ? "" : " ") + std::string(f->name.c_str()) + "@" +
+               std::to_string(f->line);
+    }
+    EXPECT_EQ(c.functions, found);
+  }
+}
+
 // A name joined from several tokens gives the same function, return type included, as the
 // name written without spaces.
 TEST(kroDocument, JoinedNameIsTheNameWithoutSpaces) {

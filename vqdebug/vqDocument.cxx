@@ -444,6 +444,8 @@ bool vqDocument::render(std::string* page) {
       printCommentsHTML(root, vqString(), fout);
     } else if (content.contains("\"baseclass\"")) {
       printBaseClassHTML(fout);
+    } else if (content.contains("\"source\"")) {
+      printSourceHTML(fout);
     }
   }, page);
 }

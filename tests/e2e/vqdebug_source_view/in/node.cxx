@@ -1,0 +1,5 @@
+// a note
+void A::f(int n)
+{
+  if (n) { g(n); }
+}
