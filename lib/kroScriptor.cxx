@@ -155,7 +155,8 @@ int relativeStart(const vqString& directory, const vqString& path) {
   int start = directory.length();
   if (start < path.length() && path[start] == '/') return start + 1;
   if (start < path.length() && start > 0 && path[start - 1] == '/') return start;
-  return path.find_last_of("/", vqString::npos) + 1;
+  const int slash = path.find_last_of("/", vqString::npos);
+  return slash == vqString::npos ? 0 : slash + 1;
 }
 
 // directory, a "/" unless it ends in one, and name.
@@ -749,7 +750,8 @@ void kroScriptor::writeRow(std::ostream& page, kroDocument* document, const vqSt
   // The row names the page: the file name, or under -r the page's own name, so that x.h and
   // x.cxx of one folder read apart (x.h, x).
   vqString shown;
-  shown.assign(href, href.find_last_of("/", vqString::npos) + 1, vqString::npos);
+  const int slash = href.find_last_of("/", vqString::npos);
+  shown.assign(href, slash == vqString::npos ? 0 : slash + 1, vqString::npos);
   kroHtml::writeEscaped(page, shown);
   page << "</b></td>\n<td align=\"left\" width=\"70%\">";
   kroHtml::writeSanitized(page, second);
