@@ -50,7 +50,10 @@ bool allowedName(const std::string& name) {
   return false;
 }
 
-void check(const std::string& out) {
+// oneText: out is one sanitized text, whose open elements never pass the depth limit. Text
+// that placeholders nested in tag texts made holds one such text inside another, each
+// balanced on its own, so it may go deeper.
+void check(const std::string& out, bool oneText = true) {
   std::vector<std::string> open;  // the elements open at i, innermost last
   size_t i = 0;
   while (i < out.size()) {
@@ -71,8 +74,9 @@ void check(const std::string& out) {
         if (!open.empty()) open.pop_back();
       } else if (name != "br" && name != "hr") {
         open.push_back(name);
-        kroFuzz::expectSame(open.size() <= static_cast<size_t>(kroHtml::OpenElements::kMaxDepth),
-                            "open elements and depth limit");
+        kroFuzz::expectSame(
+            !oneText || open.size() <= static_cast<size_t>(kroHtml::OpenElements::kMaxDepth),
+            "open elements and depth limit");
       }
       // Outside quoted values: no other attribute than the allowed kind, and no script
       // address; inside them: no href value with a script address.
@@ -205,7 +209,7 @@ void checkPlaces(const std::string& text) {
       const std::string inserted =
           out.substr(prefix.size(), out.size() - prefix.size() - suffix.size());
       if (frame.quote == 0) {
-        check(inserted);
+        check(inserted, false);
         continue;
       }
       for (char c : inserted) {

@@ -25,6 +25,9 @@ const Finding kFindings[] = {
     {"template_fuzz", "slow-self-reference",
      "self-referring tags took seconds per line: replaceTags moved the line's tail at every "
      "replacement"},
+    {"sanitize_fuzz", "self-reference-nests-deeper",
+     "a tag text that holds its own placeholder nests balanced texts more than 32 deep; the "
+     "check took that depth limit, which holds for one sanitized text, for all of them"},
 };
 
 TEST(FuzzRegressions, SavedInputsReplayCleanly) {
