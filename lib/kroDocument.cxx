@@ -36,6 +36,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "kroDocStream.h"
 #include "kroHtml.h"
@@ -707,6 +708,7 @@ class PageText {
   PageText& escaped(const std::string& s) {
     return converted(s.data(), static_cast<int>(s.size()), &kroHtml::escapeInto);
   }
+  PageText& escaped(const char* s, int n) { return converted(s, n, &kroHtml::escapeInto); }
   // Text from a comment: allowed markup stays, everything else is escaped.
   PageText& sanitized(const vqString& s) {
     return converted(s.data(), s.length(), &kroHtml::sanitizeInto);
@@ -773,7 +775,86 @@ void writeLineLink(PageText& fout, int line) {
   fout.write(href.data(), static_cast<int>(href.size()));
 }
 
+inline bool isNameByte(unsigned char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+         c >= 0x80;
+}
+
+// Text from code, escaped, with each name right before "::" (outside literals) that linker
+// has a page for written as a link to it («<a href="vtkMath.html">vtkMath</a>::Dot(a, b)»).
+// href is room for one link target.
+void writeLinked(PageText& fout, const std::string& text, const kroSourceView::Linker& linker,
+                 std::string* href) {
+  const char* const b = text.data();
+  const size_t n = text.size();
+  size_t plain = 0;  // the text from here on is not written yet
+  size_t i = 0;
+  while (i < n) {
+    const unsigned char c = static_cast<unsigned char>(b[i]);
+    if (c == '"' || c == '\'') {
+      // A literal's text is no code: skip to its closing quote.
+      for (++i; i < n && b[i] != static_cast<char>(c); ++i) {
+        if (b[i] == '\\') ++i;
+      }
+      ++i;
+      continue;
+    }
+    if (!isNameByte(c) || (c >= '0' && c <= '9')) {
+      ++i;
+      continue;
+    }
+    const size_t start = i;
+    while (i < n && isNameByte(static_cast<unsigned char>(b[i]))) ++i;
+    if (i + 1 >= n || b[i] != ':' || b[i + 1] != ':') continue;
+    href->clear();
+    if (!linker.appendHref(b + start, i - start, href)) continue;
+    fout.escaped(b + plain, static_cast<int>(start - plain)) << "<a href=\"";
+    fout.write(href->data(), static_cast<int>(href->size())) << "\">";
+    fout.escaped(b + start, static_cast<int>(i - start)) << "</a>";
+    plain = i;
+  }
+  fout.escaped(b + plain, static_cast<int>(n - plain));
+}
+
+// Appends the href of the page named target (a path below the output directory without
+// ".html") as seen from a page up folders below the top: up, then target, escaped for an
+// attribute value, and ".html". A target that would read as a URL scheme gets "./".
+void appendPageHref(const std::string& up, const vqString& target, std::string* href) {
+  href->append(up);
+  if (up.empty() && kroHtml::beginsWithScheme(target.data(), target.length())) href->append("./");
+  kroHtml::appendAttribute(href, target.data(), target.length(), false);
+  href->append(".html");
+}
+
+// "../" for each folder above the page named name.
+std::string upFrom(const vqString& name) {
+  std::string up;
+  for (int i = 0; i < name.length(); ++i) {
+    if (name[i] == '/') up += "../";
+  }
+  return up;
+}
+
 }  // namespace
+
+// Links the names of the classes the run documents to their pages, as seen from this page; the
+// page's own class is not linked, since that link would go nowhere.
+class kroDocument::ClassLinker : public kroSourceView::Linker {
+ public:
+  ClassLinker(const ClassPages& pages, const vqString& self)
+      : pages_(pages), self_(self), up_(upFrom(self)) {}
+  bool appendHref(const char* name, size_t length, std::string* href) const override {
+    const auto page = pages_.find(std::string_view(name, length));
+    if (page == pages_.end() || page->second == self_) return false;
+    appendPageHref(up_, page->second, href);
+    return true;
+  }
+
+ private:
+  const ClassPages& pages_;
+  const vqString self_;
+  const std::string up_;
+};
 
 void kroDocument::replaceTags(vqString& data) { kroPageTemplate::replaceTags(data, tagData); }
 
@@ -791,23 +872,17 @@ void kroDocument::printBaseClassHTML(std::ostream& out) {
   if (base.length() == 0 || base == kroPageTemplate::kNoBaseClass) return;
   std::string name;
   kroHtml::appendAttribute(&name, base.data(), base.length(), false);
-  const std::string key(base.data(), static_cast<size_t>(base.length()));
-  auto page = classPages_ != nullptr ? classPages_->find(key) : ClassPages::const_iterator();
+  const auto page = classPages_ != nullptr
+                        ? classPages_->find(std::string_view(base.data(), base.length()))
+                        : ClassPages::const_iterator();
   if (classPages_ == nullptr || page == classPages_->end()) {
     out << "<span class=\"name\">" << name << "</span>\n";
     return;
   }
   // From this page's folder up to the output directory, then down to the base class's page.
   std::string href;
-  const vqString self = pageName();
-  for (int i = 0; i < self.length(); ++i) {
-    if (self[i] == '/') href += "../";
-  }
-  if (href.empty() && kroHtml::beginsWithScheme(page->second.data(), page->second.length())) {
-    href = "./";
-  }
-  kroHtml::appendAttribute(&href, page->second.data(), page->second.length(), false);
-  out << "<a href=\"" << href << ".html\">" << name << "</a>\n";
+  appendPageHref(upFrom(pageName()), page->second, &href);
+  out << "<a href=\"" << href << "\">" << name << "</a>\n";
 }
 
 void kroDocument::setLinkTags() {
@@ -846,7 +921,10 @@ bool kroDocument::renderPage(const kroPageTemplate::DirectiveHandler& onDirectiv
   for (const vqString& content : tpl.directiveContents(kPageMeta)) {
     if (content.contains(kSourceDirective)) linkLines_ = true;
   }
-  return tpl.render(kPageMeta, &tagData, onDirective, page);
+  if (linkLines_ && classPages_ != nullptr) classLinker_.reset(new ClassLinker(*classPages_, pageName()));
+  const bool rendered = tpl.render(kPageMeta, &tagData, onDirective, page);
+  classLinker_.reset();
+  return rendered;
 }
 
 vqString kroDocument::pagePath() { return pagePathOf(outputDirectory_, pageName()); }
@@ -918,7 +996,8 @@ vqString kroDocument::pagePathOf(const vqString& directory, const vqString& name
 void kroDocument::printSourceHTML(std::ostream& page) {
   std::string text;
   kroReader::readFile(sourcePath_.c_str(), &text);
-  kroSourceView::write(page, text.data(), text.size());
+  kroSourceView::write(page, text.data(), text.size(), kroSourceView::kColourLimit,
+                       linkLines_ ? classLinker_.get() : nullptr);
 }
 
 void kroDocument::printHeaderHTML(std::ostream& page) {
@@ -963,6 +1042,8 @@ void kroDocument::printHTML(kroObject* object, std::ostream& page) {
   };
   std::vector<Level> stack;
   std::string printed;
+  std::string href;
+  const ClassLinker* linker = linkLines_ ? classLinker_.get() : nullptr;
   kroHtml::OpenElements run;  // what the current run of line comments left open
   stack.push_back({object, 0, false});
   while (!stack.empty()) {
@@ -981,7 +1062,12 @@ void kroDocument::printHTML(kroObject* object, std::ostream& page) {
     }
     if (isType(child, Kind::kVariable)) {
       printInto(child, &printed);
-      fout.escaped(printed) << ";<br>\n";
+      if (linker != nullptr) {
+        writeLinked(fout, printed, *linker, &href);
+      } else {
+        fout.escaped(printed);
+      }
+      fout << ";<br>\n";
     } else if (isType(child, Kind::kComment)) {
       kroComment* comment = static_cast<kroComment*>(child);
       if (comment->style != kroComment::kLineComment) {
@@ -996,8 +1082,18 @@ void kroDocument::printHTML(kroObject* object, std::ostream& page) {
       const int line = isType(child, Kind::kFunction) && linkLines_
                            ? static_cast<kroFunction*>(child)->line
                            : 0;
-      if (line > 0) writeLineLink(fout, line);
-      fout.escaped(printed) << (line > 0 ? "</a><br>\n" : "<br>\n");
+      if (line > 0) {
+        // The whole line already links to the source; a link cannot hold another.
+        writeLineLink(fout, line);
+        fout.escaped(printed) << "</a><br>\n";
+      } else {
+        if (linker != nullptr) {
+          writeLinked(fout, printed, *linker, &href);
+        } else {
+          fout.escaped(printed);
+        }
+        fout << "<br>\n";
+      }
       stack.push_back({child, 0, false});  // invalidates `level`
     }
   }

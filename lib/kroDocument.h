@@ -87,7 +87,10 @@ class kroDocument {
   // While true, the listing's function lines and the outline's function entries link to the
   // line of the source view where each function's name begins ("#L12"). Rendering sets it to
   // whether the page's template has a "source" directive, so that no link points at an
-  // anchor the page lacks; false otherwise (and on a new document).
+  // anchor the page lacks; false otherwise (and on a new document). Then too, with the class
+  // pages of the run set, a name right before "::" in the listing and the source view (a
+  // definition's class, a qualified call) links to the page of that class (not to the page
+  // itself).
   void setLinkLines(bool link) { linkLines_ = link; }
 
   // Plain-text dumps of the four lists on standard output; print() writes all four.
@@ -114,7 +117,7 @@ class kroDocument {
   // paths below the output directory without ".html": the base-class directive links to the
   // page of the base class when the run has one. Set by the driver before the page renders;
   // must outlive the rendering. Without it the base class is plain text.
-  typedef std::map<std::string, vqString> ClassPages;
+  typedef std::map<std::string, vqString, std::less<>> ClassPages;
   void setClassPages(const ClassPages* pages) { classPages_ = pages; }
   // The file names of the project pages the class page links to, at the top of the output
   // directory (default "kroIndex.html" and "kroRevisions.html").
@@ -160,6 +163,9 @@ class kroDocument {
   vqString revisionsPage_;
   vqString sourcePath_;  // the path analyze() read
   bool linkLines_;
+  class ClassLinker;
+  // While a page renders with linkLines_ and the class pages set: the links of class names.
+  std::unique_ptr<ClassLinker> classLinker_;
 
  private:
   // The analyzer's rules, one per kind of element; each works on the token in hand and may

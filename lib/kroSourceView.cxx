@@ -8,7 +8,8 @@
 // state, so nothing is allocated). In code it recognises, in this order at each byte:
 //   - identifiers (letters, digits, "_" and every byte from 0x80): a keyword is coloured; an
 //     encoding prefix (L u U u8, and R LR uR UR u8R for raw strings) right before a quote
-//     starts a literal that includes the prefix;
+//     starts a literal that includes the prefix; one right before "::" is offered to the
+//     linker, if any, and written as a link when it has a page;
 //   - numbers ("1", ".5", "0x1p-3", "1'000"), skipped whole so that a digit separator never
 //     starts a character literal;
 //   - "//", "/*", string and character literals ("\x" escapes the next byte);
@@ -210,7 +211,24 @@ enum Colour { kNone, kComment, kKeyword, kString };
 // closing it when the colour changes or the line ends.
 class LineWriter {
  public:
-  explicit LineWriter(Sink* sink) : sink_(sink), open_(kNone) {}
+  LineWriter(Sink* sink, const kroSourceView::Linker* linker, std::string* href)
+      : sink_(sink), open_(kNone), linker_(linker), href_(href) {}
+
+  // Writes the name [b, e) as a link when the linker has a page for it; false when it has
+  // none (nothing written).
+  bool link(const char* b, const char* e) {
+    if (linker_ == nullptr) return false;
+    href_->clear();
+    if (!linker_->appendHref(b, static_cast<size_t>(e - b), href_)) return false;
+    char* o = sink_->room(href_->size() + static_cast<size_t>(e - b) * kMaxGrowth + 32);
+    if (open_ != kNone) o = put(o, "</span>");
+    open_ = kNone;
+    o = put(o, "<a href=\"");
+    memcpy(o, href_->data(), href_->size());
+    o = escapeInto(put(o + href_->size(), "\">"), b, e);
+    sink_->advance(put(o, "</a>"));
+    return true;
+  }
 
   void text(Colour colour, const char* b, const char* e) {
     if (b == e) return;
@@ -224,6 +242,7 @@ class LineWriter {
     }
     sink_->advance(escapeInto(o, b, e));
   }
+  bool wantsLinks() const { return linker_ != nullptr; }
   void endLine() {
     if (open_ == kNone) return;
     sink_->advance(put(sink_->room(8), "</span>"));
@@ -233,6 +252,8 @@ class LineWriter {
  private:
   Sink* sink_;
   Colour open_;
+  const kroSourceView::Linker* linker_;  // null: nothing links
+  std::string* href_;                    // room for one link target, reused
 };
 
 // What a line leaves open for the next one.
@@ -493,6 +514,13 @@ void colourLine(LineWriter* w, const char* b, const char* e, Carry* carry) {
         w->text(kNone, plain, start);
         w->text(kKeyword, start, p);
         plain = p;
+      } else if (e - p >= 2 && p[0] == ':' && p[1] == ':' && w->wantsLinks()) {
+        w->text(kNone, plain, start);
+        if (w->link(start, p)) {
+          plain = p;
+        } else {
+          plain = start;
+        }
       }
       continue;
     }
@@ -542,7 +570,8 @@ void colourLine(LineWriter* w, const char* b, const char* e, Carry* carry) {
 // Writes the lines from *p on until the text ends or the sink holds at least stopAt bytes;
 // *p is then where the next line starts.
 void writeLines(Sink* sink, const char** p, const char* end, bool colour, Carry* carry,
-                LineNumber* number, size_t stopAt) {
+                LineNumber* number, size_t stopAt, const kroSourceView::Linker* linker,
+                std::string* href) {
   const char* line = *p;
   while (line < end && sink->size() < stopAt) {
     const char* newline = static_cast<const char*>(memchr(line, '\n', end - line));
@@ -556,7 +585,7 @@ void writeLines(Sink* sink, const char** p, const char* end, bool colour, Carry*
     o += number->length();
     sink->advance(put(o, "\">"));
     if (colour) {
-      LineWriter writer(sink);
+      LineWriter writer(sink, linker, href);
       colourLine(&writer, line, textEnd, carry);
       writer.endLine();
     } else {
@@ -575,18 +604,21 @@ const char kClose[] = "</pre>\n";
 }  // namespace
 
 void kroSourceView::append(std::string* out, const char* text, size_t size,
-                           size_t colourLimit) {
+                           size_t colourLimit, const Linker* linker) {
   Sink sink(out);
   sink.room(size * 2 + 64);
   sink.advance(put(sink.room(sizeof kOpen), kOpen));
   Carry carry;
   LineNumber number;
   const char* p = text;
-  writeLines(&sink, &p, text + size, size <= colourLimit, &carry, &number, static_cast<size_t>(-1));
+  std::string href;
+  writeLines(&sink, &p, text + size, size <= colourLimit, &carry, &number,
+             static_cast<size_t>(-1), linker, &href);
   sink.advance(put(sink.room(sizeof kClose), kClose));
 }
 
-void kroSourceView::write(std::ostream& out, const char* text, size_t size, size_t colourLimit) {
+void kroSourceView::write(std::ostream& out, const char* text, size_t size, size_t colourLimit,
+                          const Linker* linker) {
   const size_t kChunk = 64 * 1024;
   std::string buffer;
   Sink sink(&buffer);
@@ -596,8 +628,9 @@ void kroSourceView::write(std::ostream& out, const char* text, size_t size, size
   LineNumber number;
   const char* p = text;
   const char* end = text + size;
+  std::string href;
   for (;;) {
-    writeLines(&sink, &p, end, size <= colourLimit, &carry, &number, kChunk);
+    writeLines(&sink, &p, end, size <= colourLimit, &carry, &number, kChunk, linker, &href);
     if (p == end) break;
     out.write(buffer.data(), static_cast<std::streamsize>(sink.size()));
     sink.clear();

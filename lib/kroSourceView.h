@@ -3,8 +3,8 @@
 //
 // The view is one <pre> element:
 //
-//   <pre class="source"><span id="L1"><span class="k">int</span> x; <span class="c">// a</span></span>
-//   <span id="L2">...</span>
+//   <pre class="source"><span id="L1"><span class="k">int</span> x; <span class="c">//
+//   a</span></span> <span id="L2">...</span>
 //   </pre>
 //
 //   - Every line of the text is one <span id="L<n>"> (lines counted from 1), followed by a
@@ -20,6 +20,9 @@
 //     and the <name> of an #include; the class names are those of the class page's listing.
 //     Each line's markup is balanced on the line itself: a comment or literal that goes on to
 //     the next line is closed at the end of the line and opened again on the next one.
+//   - With a Linker, a name written right before "::" in code (a definition's class, a
+//     qualified call) for which the linker has a page becomes a link to it:
+//     <a href="...">vtkFoo</a>::New(). Names in comments and literals are never linked.
 //   - The text is escaped: & < > " become &amp; &lt; &gt; &quot;. A NUL byte and every byte
 //     that is not part of a well-formed UTF-8 sequence become U+FFFD (as a browser would show
 //     them), and a carriage return that does not end a line becomes &#13;. Every other byte,
@@ -44,18 +47,29 @@
 
 class kroSourceView {
  public:
+  // Tells which names written before "::" link to another page.
+  class Linker {
+   public:
+    virtual ~Linker() = default;
+    // Appends the link target of the length bytes at name to *href, ready to stand between
+    // the quotes of an href attribute, and returns true; false (appending nothing) for a
+    // name that links nowhere.
+    virtual bool appendHref(const char* name, size_t length, std::string* href) const = 0;
+  };
+
   // Texts larger than this many bytes (2 MiB) are shown without colouring.
   static constexpr size_t kColourLimit = 2 * 1024 * 1024;
 
   // Appends the view of the size bytes at text to out, coloured when size is at most
   // colourLimit. text need not end in a NUL and may hold any bytes.
+  // With linker, names before "::" link as it says (only in a coloured view).
   static void append(std::string* out, const char* text, size_t size,
-                     size_t colourLimit = kColourLimit);
+                     size_t colourLimit = kColourLimit, const Linker* linker = nullptr);
 
   // Writes the same bytes as append() to out, through a buffer of its own of about 64 KB, so
   // that a large file never has its whole view in memory.
   static void write(std::ostream& out, const char* text, size_t size,
-                    size_t colourLimit = kColourLimit);
+                    size_t colourLimit = kColourLimit, const Linker* linker = nullptr);
 
   // Appends the anchor id of line number line ("L123"), which a link elsewhere uses as
   // "#L123" to open the line.

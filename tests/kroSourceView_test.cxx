@@ -148,6 +148,49 @@ TEST(kroSourceView, StreamWriterMatchesAppendAcrossBuffers) {
   }
 }
 
+// Links "Page" to "page.html" and "Self" nowhere, as a class page does for its own class.
+class TestLinker : public kroSourceView::Linker {
+ public:
+  bool appendHref(const char* name, size_t length, std::string* href) const override {
+    if (std::string(name, length) != "Page") return false;
+    href->append("../page.html");
+    return true;
+  }
+};
+
+TEST(kroSourceView, NamesBeforeScopeLinkWhereTheLinkerSays) {
+  const struct {
+    const char* name;
+    std::string text;
+    std::string line;
+  } kLinkCases[] = {
+      {"definition's class", "void Page::Run() {}",
+       "<span class=\"k\">void</span> <a href=\"../page.html\">Page</a>::Run() {}"},
+      {"qualified call after a keyword", "return Page::New();",
+       "<span class=\"k\">return</span> <a href=\"../page.html\">Page</a>::New();"},
+      {"unknown and own names stay text", "Self::Run(); Other::Run();",
+       "Self::Run(); Other::Run();"},
+      {"not before a scope", "Page p; Page :: x; Page:x;", "Page p; Page :: x; Page:x;"},
+      {"nested names", "ns::Page::Inner::f();",
+       "ns::<a href=\"../page.html\">Page</a>::Inner::f();"},
+      {"not in comments", "// Page::Run", "<span class=\"c\">// Page::Run</span>"},
+      {"not in literals", "s = \"Page::Run\";",
+       "s = <span class=\"s\">&quot;Page::Run&quot;</span>;"},
+  };
+  const TestLinker linker;
+  for (const auto& c : kLinkCases) {
+    SCOPED_TRACE(c.name);
+    std::string out;
+    kroSourceView::append(&out, c.text.data(), c.text.size(), kroSourceView::kColourLimit,
+                          &linker);
+    EXPECT_EQ(page("<span id=\"L1\">" + c.line + "</span>\n"), out);
+  }
+  // A view too large to colour links nothing either.
+  std::string out;
+  kroSourceView::append(&out, "Page::Run();", 12, 0, &linker);
+  EXPECT_EQ(page("<span id=\"L1\">Page::Run();</span>\n"), out);
+}
+
 TEST(kroSourceView, LineIds) {
   for (int line : {1, 9, 123, 2000000}) {
     std::string id;
