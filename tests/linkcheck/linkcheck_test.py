@@ -76,6 +76,19 @@ def examples(kroscribe, vqdebug):
              [vqdebug, os.path.join(examples_dir, "node", "vqLamp.cxx")],
              os.path.join(work, "vqdebug")),
         ]
+        # The real corpus beside the project, when it is there: flat, and as a tree with the
+        # headers, so that pages sit in folders and link across them.
+        corpus = os.path.join(TOP, "..", "shared", "corpus", "vtk-filters", "src")
+        if os.path.isdir(corpus):
+            runs += [
+                ("corpus", os.path.join(work, "corpus", "out"),
+                 [kroscribe, "-q", "-o", "out", corpus], os.path.join(work, "corpus")),
+                ("corpus-tree", os.path.join(work, "corpus-tree", "out"),
+                 [kroscribe, "-q", "-r", "-x", ".h", "-o", "out", os.path.dirname(corpus)],
+                 os.path.join(work, "corpus-tree")),
+            ]
+        else:
+            sys.stdout.write("no corpus at %s: its runs are left out\n" % corpus)
         failed = False
         used = set()
         for name, pages, command, cwd in runs:
