@@ -8,6 +8,8 @@
 //     the view writes;
 //   - the text of each line, its references decoded, is the input line: its "\r" before the
 //     line end dropped, NUL and every byte outside well-formed UTF-8 shown as U+FFFD;
+//   - with a linker, links <a href="p.html"> ... </a> stand only outside colour spans, hold
+//     only text, and change nothing of the text;
 //   - the stream writer writes the same bytes as append().
 
 #include <stddef.h>
@@ -68,13 +70,14 @@ bool startsWith(const std::string& s, size_t at, const char* prefix) {
 // Checks the line element [at, end) of out, which must be line number n, against the input
 // line [b, e); coloured tells whether colour spans may appear.
 void checkLine(const std::string& out, size_t at, size_t end, int n, const char* b, const char* e,
-               bool coloured) {
+               bool coloured, bool linked) {
   const std::string open = "<span id=\"L" + std::to_string(n) + "\">";
   kroFuzz::expectSame(startsWith(out, at, open.c_str()), "line element and line number");
   kroFuzz::expectSame(end - at >= open.size() + 7 && out.compare(end - 7, 7, "</span>") == 0,
                       "line element end and line end");
   std::string text;
   int depth = 0;
+  bool inLink = false;
   size_t i = at + open.size();
   const size_t stop = end - 7;
   while (i < stop) {
@@ -88,6 +91,12 @@ void checkLine(const std::string& out, size_t at, size_t end, int n, const char*
       } else if (depth == 1 && startsWith(out, i, "</span>")) {
         depth = 0;
         i += 7;
+      } else if (linked && depth == 0 && !inLink && startsWith(out, i, "<a href=\"p.html\">")) {
+        inLink = true;
+        i += 17;
+      } else if (inLink && startsWith(out, i, "</a>")) {
+        inLink = false;
+        i += 4;
       } else {
         kroFuzz::expectSame(false, "allowed tag and tag in a line");
       }
@@ -111,10 +120,12 @@ void checkLine(const std::string& out, size_t at, size_t end, int n, const char*
     kroFuzz::expectSame(i <= stop, "tag end and line end");
   }
   kroFuzz::expectSame(depth == 0, "closed colour span and line end");
+  kroFuzz::expectSame(!inLink, "closed link and line end");
   kroFuzz::expectSame(text == expectedText(b, e), "line text and input line");
 }
 
-void check(const std::string& out, const char* data, size_t size, bool coloured) {
+void check(const std::string& out, const char* data, size_t size, bool coloured,
+           bool linked = false) {
   const char kOpen[] = "<pre class=\"source\">";
   const char kClose[] = "</pre>\n";
   kroFuzz::expectSame(startsWith(out, 0, kOpen), "view start and <pre>");
@@ -135,12 +146,22 @@ void check(const std::string& out, const char* data, size_t size, bool coloured)
     const size_t lineEnd = out.find('\n', at);
     kroFuzz::expectSame(lineEnd != std::string::npos && lineEnd < bodyEnd + 1,
                         "line elements and input lines");
-    checkLine(out, at, lineEnd, n, line, textEnd, coloured);
+    checkLine(out, at, lineEnd, n, line, textEnd, coloured, linked);
     at = lineEnd + 1;
     line = next;
   }
   kroFuzz::expectSame(at == bodyEnd, "line elements and input lines");
 }
+
+// Links every name of odd length.
+class OddLinker : public kroSourceView::Linker {
+ public:
+  bool appendHref(const char*, size_t length, std::string* href) const override {
+    if (length % 2 == 0) return false;
+    href->append("p.html");
+    return true;
+  }
+};
 
 }  // namespace
 
@@ -155,5 +176,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::ostringstream stream;
   kroSourceView::write(stream, text, size);
   kroFuzz::expectSame(stream.str() == coloured, "streamed view and appended view");
+  const OddLinker linker;
+  std::string linked;
+  kroSourceView::append(&linked, text, size, kroSourceView::kColourLimit, &linker);
+  check(linked, text, size, true, true);
   return 0;
 }
