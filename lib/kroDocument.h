@@ -57,7 +57,9 @@ class kroDocument {
   // Renders the class page from the class-page template into *page, without touching any
   // file. False, after the trace line "kroDocument: class template not found", when the
   // template is missing (failed() is then true). A derived document renders its own kind of
-  // page.
+  // page. When the template shows the source ("source" directive), the outline and the
+  // listing link functions to their lines, and the listing and the source link class names
+  // before "::" to the pages of those classes (setClassPages).
   virtual bool render(std::string* page);
   // Writes the class page: render(), then writePage().
   virtual void report();
@@ -84,14 +86,6 @@ class kroDocument {
   // text is held only while it is written. A file that can no longer be read as a regular
   // file gives an empty view; the analysis has reported it already.
   void printSourceHTML(std::ostream& fout);
-  // While true, the listing's function lines and the outline's function entries link to the
-  // line of the source view where each function's name begins ("#L12"). Rendering sets it to
-  // whether the page's template has a "source" directive, so that no link points at an
-  // anchor the page lacks; false otherwise (and on a new document). Then too, with the class
-  // pages of the run set, a name right before "::" in the listing and the source view (a
-  // definition's class, a qualified call) links to the page of that class (not to the page
-  // itself).
-  void setLinkLines(bool link) { linkLines_ = link; }
 
   // Plain-text dumps of the four lists on standard output; print() writes all four.
   void print();
@@ -162,6 +156,12 @@ class kroDocument {
   vqString indexPage_;
   vqString revisionsPage_;
   vqString sourcePath_;  // the path analyze() read
+  // While true, the listing's function lines and the outline's function entries link to the
+  // line of the source view where each function's name begins ("#L12"). Rendering sets it to
+  // whether the page's template has a "source" directive, so that no link points at an
+  // anchor the page lacks. Then too, with the class pages of the run set, a name right before
+  // "::" in the listing and the source view (a definition's class, a qualified call) links to
+  // the page of that class (not to the page itself).
   bool linkLines_;
   class ClassLinker;
   // While a page renders with linkLines_ and the class pages set: the links of class names.
