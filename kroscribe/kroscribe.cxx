@@ -17,6 +17,7 @@
 #include "kroAllocator.h"
 #include "kroCommandLine.h"
 #include "kroScriptor.h"
+#include "kroTrace.h"
 
 namespace {
 
@@ -61,7 +62,8 @@ int main(int argc, char** argv) {
     }
     jobs = n == 0 ? kroScriptor::onlineProcessors() : static_cast<int>(n);
   }
-  std::unique_ptr<kroScriptor> scriptor(new kroScriptor());
+  // The debug level, read once for the run.
+  std::unique_ptr<kroScriptor> scriptor(new kroScriptor(kroTrace::debugLevel()));
   scriptor->setJobs(jobs);
   scriptor->setRecursive(line.has("recursive"));
   for (const std::string& extension : line.values("extension")) scriptor->addExtension(extension);

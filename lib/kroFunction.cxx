@@ -24,7 +24,7 @@ kroFunction::kroFunction() : kroObject(Kind::kFunction), style(kConstructor) {}
 
 kroFunction::~kroFunction() {}
 
-void kroFunction::parseArguments(const vqString& token) {
+void kroFunction::parseArguments(const vqString& token, int debug) {
   const int n = token.length();
   int i = 1;
   for (;;) {

@@ -11,17 +11,15 @@
 #include <algorithm>
 
 #include "kroScratch.h"
-#include "kroTrace.h"
 
-kroObject::kroObject(Kind kind)
-    : kind_(kind), parentPtr(nullptr), debug(kroTrace::debugLevel()) {}
+kroObject::kroObject(Kind kind) : kind_(kind), parentPtr(nullptr) {}
 
 kroObject::~kroObject() { deleteAllChildren(); }
 
 const vqString& kroObject::objectType() const {
   // In the order of Kind.
-  static const vqString kWords[] = {"", "comment", "variable", "function", "statement",
-                                    "conditional"};
+  static const vqString kWords[] = {"",         "comment",   "variable",
+                                    "function", "statement", "conditional"};
   return kWords[static_cast<int>(kind_)];
 }
 

@@ -7,7 +7,7 @@
 
 #include "vqDocument.h"
 
-vqScriptor::vqScriptor() {
+vqScriptor::vqScriptor(int debug) : kroScriptor(debug) {
   setIndex("vqIndex.template");
   setTemplate("vqClass.template");
   setRevisions("vqRevisions.template");
@@ -15,4 +15,4 @@ vqScriptor::vqScriptor() {
 
 vqScriptor::~vqScriptor() = default;
 
-kroDocument* vqScriptor::createDocument() { return new vqDocument; }
+kroDocument* vqScriptor::createDocument() { return new vqDocument(debug); }
