@@ -35,7 +35,7 @@ bool kroPageSink::write(const vqString& path, const std::string& page, const cha
   bool ok = file.open(path.c_str());
   int err = errno != 0 ? errno : EIO;
   if (ok) {
-    file.append(page.data(), page.size());
+    file.appendInPlace(page.data(), page.size());
     errno = 0;
     ok = file.close();
     err = file.error() != 0 ? file.error() : errno != 0 ? errno : EIO;
