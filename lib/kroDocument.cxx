@@ -883,10 +883,12 @@ bool kroDocument::writePage(kroPageSink& sink, const std::string& page) {
 }
 
 void kroDocument::releaseTree() {
-  variables.clear();
-  functions.clear();
-  statements.clear();
-  comments.clear();
+  // The lists' room goes with them: a run keeps every document, and clear() alone would keep
+  // room for every element each document ever had.
+  std::vector<kroVariable*>().swap(variables);
+  std::vector<kroFunction*>().swap(functions);
+  std::vector<kroStatement*>().swap(statements);
+  std::vector<kroComment*>().swap(comments);
   // The analyzer's word sets go too: nothing reads them after the analysis.
   std::set<vqString>().swap(types);
   std::set<vqString>().swap(tags);

@@ -744,6 +744,27 @@ TEST(kroDocument, DumpsRepeatAndIgnoreTheDebugLevel) {
   EXPECT_EQ(quiet, dump(loud));
 }
 
+// A run keeps every document after its page, so what releaseTree() lets go must be gone,
+// the room of the four lists included; the tags stay.
+TEST(kroDocument, ReleaseTreeLetsGoOfTheListsAndTheirRoom) {
+  ScratchDir dir;
+  Probe d(0);
+  d.analyze(dir.write("r.cxx", "// author: me\nvoid A::f() {\n// c\nif (x) g(a, b);\n}\n").c_str());
+  ASSERT_FALSE(d.variables.empty());
+  ASSERT_FALSE(d.functions.empty());
+  ASSERT_FALSE(d.statements.empty());
+  ASSERT_FALSE(d.comments.empty());
+  d.releaseTree();
+  EXPECT_EQ(0, d.root->numChildren());
+  EXPECT_EQ(d.root, d.currObject);
+  EXPECT_EQ(0u, d.variables.capacity());
+  EXPECT_EQ(0u, d.functions.capacity());
+  EXPECT_EQ(0u, d.statements.capacity());
+  EXPECT_EQ(0u, d.comments.capacity());
+  EXPECT_STREQ("r", d.getTag("filename").c_str());
+  EXPECT_STREQ("me", d.getTag("author").c_str());
+}
+
 TEST(kroDocument, DumpWritesNegativeStylesAndEmbeddedNewlines) {
   Probe d;
   kroVariable* v = new kroVariable;
