@@ -1,6 +1,6 @@
 // author: the kroScriptor team
 // description: The kroscribe program: reference pages for source directories
-// revision: 12/16/26 documentation tags
+// revision: 12/17/26 debug level passed in, read once per run
 // category: Project driver
 
 // kroscribe: writes HTML reference pages for the ".cxx" files of the directories given on the

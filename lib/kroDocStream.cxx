@@ -1,6 +1,6 @@
 // author: the kroScriptor team
 // description: Token stream: one source file as tokens, with push-back and look-behind
-// revision: 12/16/26 messages through kroTrace
+// revision: 12/17/26 debug level passed in, read once per run
 // category: Source scanning
 
 // The file is cut into pieces as a line reader with a 1023-byte buffer would cut it: a piece

@@ -1,6 +1,6 @@
 // author: the kroScriptor team
 // description: The document of one source file: analyzer, tag table, class page, dumps
-// revision: 12/17/26 pages rendered in memory
+// revision: 12/17/26 debug level passed in; released lists free their room
 // category: Analysis and class pages
 
 // The analyzer makes one pass over the file's tokens. For each token it applies the first rule

@@ -1,6 +1,6 @@
 // author: the kroScriptor team
 // description: Splits a parenthesised argument list into arguments and nested calls
-// revision: 12/16/26 documentation tags
+// revision: 12/17/26 above kroVariable; debug level passed in
 // category: Source scanning
 
 // A list is scanned once from its "(" on: blanks between arguments are skipped, and each

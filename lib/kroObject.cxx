@@ -1,6 +1,6 @@
 // author: the kroScriptor team
 // description: Base of every code object: children, object type, printing
-// revision: 12/16/26 documentation tags
+// revision: 12/17/26 no debug level of its own
 // category: Code model
 
 // Teardown works without recursion: objects are deleted leaves first, so each destructor

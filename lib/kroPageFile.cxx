@@ -1,6 +1,6 @@
 // author: the kroScriptor team
 // description: The output buffer of one page file, written whole or not at all
-// revision: 12/17/26 pages replaced by rename
+// revision: 12/17/26 pages handed over in place; buffer made on first use
 // category: Analysis and class pages
 
 // A page is gathered in a 256 KB buffer, made when bytes are first copied in; a page handed over

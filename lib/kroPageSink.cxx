@@ -1,6 +1,6 @@
 // author: the kroScriptor team
 // description: The one way a finished page reaches its file
-// revision: 12/17/26 pages rendered in memory
+// revision: 12/17/26 pages handed over in place
 // category: Analysis and class pages
 
 #include "kroPageSink.h"

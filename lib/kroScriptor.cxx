@@ -1,6 +1,6 @@
 // author: the kroScriptor team
 // description: Scans directories and writes the index, class and revisions pages
-// revision: 12/16/26 analysis on every core
+// revision: 12/17/26 debug level passed in, read once per run
 // category: Project driver
 
 // The report runs in four phases: the index page (each directive lists the documents of one

@@ -1,6 +1,6 @@
 // author: the kroScriptor team
 // description: Control statements and the conditions they test
-// revision: 12/16/26 documentation tags
+// revision: 12/17/26 debug level passed in, read once per run
 // category: Code model
 
 // parseConditionals scans the condition once, left to right, with no recursion. Each

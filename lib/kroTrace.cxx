@@ -1,6 +1,6 @@
 // author: the kroScriptor team
 // description: Trace lines, messages held back in order, and the debug level
-// revision: 12/16/26 output captured per thread
+// revision: 12/17/26 the debug level read once per run, no per-thread cache
 // category: Foundations
 
 #include "kroTrace.h"

@@ -1,6 +1,6 @@
 // author: the kroScriptor team
 // description: Variables, calls and assignments, and their printed form
-// revision: 12/16/26 documentation tags
+// revision: 12/17/26 names and lists read by kroListParser alone
 // category: Code model
 
 // Printing walks nested calls with an explicit stack, so that the depth of the nesting never

@@ -1,6 +1,6 @@
 // author: the kroScriptor team
 // description: The message page: messages, events, keys and debug flags of a node
-// revision: 12/16/26 documentation tags
+// revision: 12/17/26 debug level passed in, read once per run
 // category: Message tool
 
 // How the Messages section is made.

@@ -1,6 +1,6 @@
 // author: the kroScriptor team
 // description: Project driver that writes message pages for whole directories
-// revision: 12/16/26 documentation tags
+// revision: 12/17/26 debug level passed in, read once per run
 // category: Message tool
 
 #include "vqScriptor.h"

@@ -1,6 +1,6 @@
 // author: the kroScriptor team
 // description: The vqdebug program: the message page of one node source
-// revision: 12/16/26 documentation tags
+// revision: 12/17/26 debug level passed in, read once per run
 // category: Message tool
 
 // vqdebug: documents the network messages, events, keys and debug flags of one node source
