@@ -34,16 +34,17 @@ class Random {
 };
 
 const char* const kTypes[] = {"int", "double", "bool", "vqString", "const char*", "long"};
-const char* const kNames[] = {"count", "value", "index", "buffer", "result", "node",
-                              "length", "offset", "total", "current"};
+const char* const kNames[] = {"count", "value",  "index",  "buffer", "result",
+                              "node",  "length", "offset", "total",  "current"};
 const char* const kCalls[] = {"update", "compute", "insert", "lookup", "printf", "append"};
 
 std::string generate(size_t size) {
   Random rnd(12345);
   std::string text;
   text.reserve(size + 4096);
-  text += "// description: generated input for the token stream benchmark\n"
-          "// author: bench\n#include \"sample.h\"\n\n";
+  text +=
+      "// description: generated input for the token stream benchmark\n"
+      "// author: bench\n#include \"sample.h\"\n\n";
   int fn = 0;
   while (text.size() < size) {
     text += "/*\n * Function number " + std::to_string(fn) +
@@ -115,11 +116,10 @@ class Inputs {
 Inputs inputs;
 
 void BM_DocStream(benchmark::State& state) {
-  unsetenv("KROSCRIPTOR_DEBUG");
   const Inputs::File& file = inputs.get(static_cast<int>(state.range(0)));
   int64_t tokens = 0;
   for (auto _ : state) {
-    kroDocStream stream(file.path.c_str());
+    kroDocStream stream(file.path.c_str(), 0);
     vqString token;
     while (stream.next(token)) ++tokens;
     benchmark::DoNotOptimize(tokens);

@@ -43,8 +43,8 @@ class Random {
 };
 
 const char* const kTypes[] = {"int", "float", "bool", "double", "long", "vqString"};
-const char* const kNames[] = {"count", "value", "index", "buffer", "result",
-                              "node",  "width", "offset", "total", "current"};
+const char* const kNames[] = {"count", "value", "index",  "buffer", "result",
+                              "node",  "width", "offset", "total",  "current"};
 const char* const kCalls[] = {"update", "compute", "insert", "lookup", "render", "append"};
 
 std::string pick(Random& rnd, const char* const* list, int n) { return list[rnd.next(n)]; }
@@ -114,8 +114,8 @@ std::string generate(size_t size) {
     }
     text += "/*\n * method " + std::to_string(fn) + ": computes part of the result.\n */\n";
     text += pick(rnd, kTypes, 6) + " Sample::method" + std::to_string(fn) + "(" +
-            pick(rnd, kTypes, 6) + " " + pick(rnd, kNames, 10) + ", const " +
-            pick(rnd, kTypes, 6) + "& " + pick(rnd, kNames, 10) + ")\n{\n";
+            pick(rnd, kTypes, 6) + " " + pick(rnd, kNames, 10) + ", const " + pick(rnd, kTypes, 6) +
+            "& " + pick(rnd, kNames, 10) + ")\n{\n";
     int statements = 3 + rnd.next(6);
     for (int i = 0; i < statements; ++i) statement(rnd, text, "    ", 0);
     text += "    return " + pick(rnd, kNames, 10) + ";\n}\n\n";
@@ -177,11 +177,10 @@ int64_t fileSize(const char* path) {
 }
 
 void BM_Tokenize(benchmark::State& state) {
-  unsetenv("KROSCRIPTOR_DEBUG");
   const Inputs::File& file = inputs().get(static_cast<int>(state.range(0)));
   const vqString path(file.path.c_str());
   for (auto _ : state) {
-    kroDocStream stream(path);
+    kroDocStream stream(path, 0);
     vqString token;
     int64_t tokens = 0;
     while (stream.next(token)) ++tokens;
@@ -192,11 +191,10 @@ void BM_Tokenize(benchmark::State& state) {
 BENCHMARK(BM_Tokenize)->Arg(64)->Arg(1024)->Arg(4096)->Unit(benchmark::kMillisecond);
 
 void BM_Analyze(benchmark::State& state) {
-  unsetenv("KROSCRIPTOR_DEBUG");
   const Inputs::File& file = inputs().get(static_cast<int>(state.range(0)));
   const vqString path(file.path.c_str());
   for (auto _ : state) {
-    kroDocument* document = new kroDocument;
+    kroDocument* document = new kroDocument(0);
     document->analyze(path);
     state.PauseTiming();
     delete document;
@@ -220,9 +218,8 @@ void BM_CopyLines(benchmark::State& state) {
 BENCHMARK(BM_CopyLines)->Unit(benchmark::kMicrosecond);
 
 void BM_Report(benchmark::State& state) {
-  unsetenv("KROSCRIPTOR_DEBUG");
   const Inputs::File& file = inputs().get(static_cast<int>(state.range(0)));
-  kroDocument document;
+  kroDocument document(0);
   document.analyze(vqString(file.path.c_str()));
   for (auto _ : state) document.report();
   // The page is named after the source file: "Sample<kilobytes>.html".

@@ -68,13 +68,6 @@ inline void writeFile(const char* path, const std::string& text) {
   writeFile(path, text.data(), text.size());
 }
 
-// Every analyzing object reads its debug level from the environment when it is constructed.
-inline void setDebugLevel(int level) {
-  char value[8];
-  snprintf(value, sizeof value, "%d", level);
-  setenv("KROSCRIPTOR_DEBUG", value, 1);
-}
-
 // An input whose first byte is 0 to 5 selects that debug level and the byte is not part of
 // the text; any other input is all text and runs at level 0. Texts that people write start
 // with a printable character, so seed files stay readable, and the fuzzer reaches the traced

@@ -1,8 +1,8 @@
-// Feeds one arbitrary text to every parser of the code model: kroVariable::setName,
-// parseArguments and parseType, kroFunction::parseArguments and
+// Feeds one arbitrary text to every parser of the code model: kroListParser::readName and
+// readList, kroVariable::parseType, kroFunction::parseArguments and
 // kroStatement::parseConditionals; then prints each result and deletes it.
 //
-// kroVariable reads nested argument lists in one of two ways: from marks left by the scan of
+// kroListParser reads nested argument lists in one of two ways: from marks left by the scan of
 // the enclosing argument when characters are not traced, and by scanning each nested list
 // again when they are (debug level 5). Both must build the same tree, so every variable is
 // parsed both ways and the trees are compared, as is print() with a plain recursive printer
@@ -17,6 +17,7 @@
 
 #include "fuzz_support.h"
 #include "kroFunction.h"
+#include "kroListParser.h"
 #include "kroStatement.h"
 #include "kroVariable.h"
 #include "vqString.h"
@@ -77,14 +78,13 @@ std::string referencePrint(kroVariable* v) {
   return out;
 }
 
-// Parses text into a new variable at the given debug level, with setName or parseArguments.
+// Parses text into a new variable at the given debug level, with readName or readList.
 std::string parseVariable(const vqString& text, int level, bool asArguments) {
-  kroFuzz::setDebugLevel(level);
   kroVariable* v = new kroVariable;
   if (asArguments) {
-    v->parseArguments(text);
+    kroListParser::readList(v, text, level);
   } else {
-    v->setName(text);
+    kroListParser::readName(v, text, level);
   }
   std::string printed = str(v->print());
   kroFuzz::expectSame(printed == referencePrint(v), "print() and the reference printer");
@@ -106,17 +106,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (bool asArguments : {false, true}) {
     kroFuzz::expectSame(
         parseVariable(text, level, asArguments) == parseVariable(text, other, asArguments),
-        asArguments ? "parseArguments traced and untraced" : "setName traced and untraced");
+        asArguments ? "readList traced and untraced" : "readName traced and untraced");
   }
 
-  kroFuzz::setDebugLevel(level);
   // parseType takes the text up to its first line break as the type token and the rest as
   // the token before it.
   {
     const size_t split = bytes.find('\n');
     const vqString token(bytes.substr(0, split).c_str());
     const vqString lastToken(split == std::string::npos ? "" : bytes.substr(split + 1).c_str());
-    kroVariable* v = new kroVariable(token);
+    kroVariable* v = new kroVariable;
+    kroListParser::readName(v, token, level);
     v->parseType(token, lastToken);
     kroFuzz::expectSame(str(v->print()) == referencePrint(v), "parseType print()");
     delete v;
@@ -126,18 +126,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     f->name = "f";
     f->className = "C";
     f->style = 2;
-    f->parseArguments(text);
+    f->parseArguments(text, level);
     f->parseReturnArg(text, text);
     f->print();
     f->style = 0;
-    f->parentClass = std::make_unique<kroVariable>(text);
+    f->parentClass = std::make_unique<kroVariable>();
+    kroListParser::readName(f->parentClass.get(), text, level);
     f->print();
     delete f;
   }
   {
     kroStatement* s = new kroStatement;
     s->name = "if";
-    s->parseConditionals(text);
+    s->parseConditionals(text, level);
     s->print();
     for (const auto& c : s->args) c->print();
     delete s;

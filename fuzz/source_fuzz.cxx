@@ -71,8 +71,7 @@ void writeTemplates() {
 // Every result of next() on the file, with the history, until the end of the input. Each
 // call consumes at least one byte unless the input is exhausted, so size + 1 calls reach it.
 std::string tokenize(int level, size_t size) {
-  kroFuzz::setDebugLevel(level);
-  kroDocStream stream(kSourcePath);
+  kroDocStream stream(kSourcePath, level);
   std::string out;
   vqString token;
   for (size_t i = 0; i <= size + 1; ++i) {
@@ -102,9 +101,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   kroFuzz::expectSame(tokenize(0, size) == tokenize(5, size), "tokens read in runs and traced");
 
-  kroFuzz::setDebugLevel(level);
   {
-    kroDocument document;
+    kroDocument document(level);
     document.analyze(kSourcePath);
     document.printVariables();
     document.printFunctions();
@@ -114,13 +112,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     document.report();
   }
   {
-    vqDocument document;
+    vqDocument document(level);
     document.analyze(kSourcePath);
     document.print();
     document.report();
   }
   {
-    kroScriptor scriptor;
+    kroScriptor scriptor(level);
     scriptor.analyze(kSourceDir);
     scriptor.report();
   }

@@ -1,6 +1,6 @@
 // author: the kroScriptor team
 // description: The kroscribe program: reference pages for source directories
-// revision: 12/16/26 documentation tags
+// revision: 12/17/26 debug level passed in, read once per run
 // category: Project driver
 
 // kroscribe: writes HTML reference pages for the ".cxx" files of the directories given on the
@@ -17,6 +17,7 @@
 #include "kroAllocator.h"
 #include "kroCommandLine.h"
 #include "kroScriptor.h"
+#include "kroTrace.h"
 
 namespace {
 
@@ -61,7 +62,8 @@ int main(int argc, char** argv) {
     }
     jobs = n == 0 ? kroScriptor::onlineProcessors() : static_cast<int>(n);
   }
-  std::unique_ptr<kroScriptor> scriptor(new kroScriptor());
+  // The debug level, read once for the run.
+  std::unique_ptr<kroScriptor> scriptor(new kroScriptor(kroTrace::debugLevel()));
   scriptor->setJobs(jobs);
   scriptor->setRecursive(line.has("recursive"));
   for (const std::string& extension : line.values("extension")) scriptor->addExtension(extension);

@@ -1,6 +1,6 @@
 // author: the kroScriptor team
 // description: Token stream: one source file as tokens, with push-back and look-behind
-// revision: 12/16/26 messages through kroTrace
+// revision: 12/17/26 debug level passed in, read once per run
 // category: Source scanning
 
 // The file is cut into pieces as a line reader with a 1023-byte buffer would cut it: a piece
@@ -79,8 +79,8 @@ inline bool isDelimiter(int c) {
 
 // A character that may continue a name; bytes 0x80-0xFF count, being parts of UTF-8 names.
 inline bool isNameChar(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-         c == '_' || static_cast<unsigned char>(c) >= 0x80;
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+         static_cast<unsigned char>(c) >= 0x80;
 }
 
 // Whether token[0, end) ends with a raw string prefix (R, uR, UR, LR or u8R) that starts a
@@ -143,7 +143,7 @@ const ByteSet kGroupRun([](int c) {
 
 }  // namespace
 
-kroDocStream::kroDocStream(const vqString& filename)
+kroDocStream::kroDocStream(const vqString& filename, int debug)
     : filename_(filename),
       fd_(-1),
       filePos_(0),
@@ -160,7 +160,7 @@ kroDocStream::kroDocStream(const vqString& filename)
       maxTokens_(10),
       lastToken_(10),
       lastLine_(10, 0),
-      debug_(kroTrace::debugLevel()),
+      debug_(debug),
       historyHead_(0),
       openFailed_(false),
       hasPeeked_(false),
@@ -224,8 +224,7 @@ bool kroDocStream::fillBuffer() {
   unsigned long long chunkStart = chunkStart_;
   unsigned long long lineStartAtChunk = lineStartAtChunk_;
   if (fileEnd_ > 0) {
-    const char* newline =
-        static_cast<const char*>(memrchr(fileBuffer_.get(), '\n', fileEnd_));
+    const char* newline = static_cast<const char*>(memrchr(fileBuffer_.get(), '\n', fileEnd_));
     if (newline != nullptr) lineStartAtChunk = chunkStart + (newline - fileBuffer_.get()) + 1;
     chunkStart += fileEnd_;
   }

@@ -32,9 +32,9 @@
 
 class kroDocStream {
  public:
-  // Opens filename for reading and reads the debug level. The object is usable whether or not
-  // the file could be opened.
-  explicit kroDocStream(const vqString& filename);
+  // Opens filename for reading; debug is the debug level, which selects the traces and the
+  // fast paths. The object is usable whether or not the file could be opened.
+  kroDocStream(const vqString& filename, int debug);
   ~kroDocStream();
 
   kroDocStream(const kroDocStream&) = delete;

@@ -1,6 +1,6 @@
 // author: the kroScriptor team
 // description: The document of one source file: analyzer, tag table, class page, dumps
-// revision: 12/17/26 pages rendered in memory
+// revision: 12/17/26 debug level passed in; released lists free their room
 // category: Analysis and class pages
 
 // The analyzer makes one pass over the file's tokens. For each token it applies the first rule
@@ -28,7 +28,6 @@
 
 #include "kroDocument.h"
 
-
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -40,6 +39,7 @@
 
 #include "kroDocStream.h"
 #include "kroHtml.h"
+#include "kroListParser.h"
 #include "kroPageBuffer.h"
 #include "kroPageSink.h"
 #include "kroPageTemplate.h"
@@ -48,11 +48,11 @@
 #include "kroSourceView.h"
 #include "kroTrace.h"
 
-kroDocument::kroDocument()
+kroDocument::kroDocument(int debug)
     : templateFile("kroClass.template"),
       root(new kroObject),
       currObject(root),
-      debug(kroTrace::debugLevel()),
+      debug(debug),
       failed_(false),
       indexPage_("kroIndex.html"),
       revisionsPage_("kroRevisions.html"),
@@ -112,9 +112,9 @@ const int kMaxNameTokensBefore = 6;
 
 // Words that may stand before a name that begins with "::" without being part of it.
 bool isTypeOrSpecifier(const vqString& word) {
-  static const char* const kWords[] = {"void",   "bool",    "char",     "short",  "int",
-                                       "long",   "float",   "double",   "signed", "unsigned",
-                                       "auto",   "const",   "volatile", "static", "inline",
+  static const char* const kWords[] = {"void",   "bool",    "char",      "short",  "int",
+                                       "long",   "float",   "double",    "signed", "unsigned",
+                                       "auto",   "const",   "volatile",  "static", "inline",
                                        "extern", "virtual", "constexpr", "friend", "typename"};
   for (const char* w : kWords) {
     if (word == w) return true;
@@ -134,12 +134,11 @@ int nameTokensBefore(kroDocStream& tokenStream, const vqString& token) {
     if (count == kMaxNameTokensBefore) return 0;
     const vqString& before = tokenStream.last(count + 1);
     const int n = before.length();
-    if (n == 0 || before[0] == '(' || before[0] == '"' || before[0] == '\'' ||
-        before[0] == '/') {
+    if (n == 0 || before[0] == '(' || before[0] == '"' || before[0] == '\'' || before[0] == '/') {
       return 0;
     }
-    if (needName && ((!isNameChar(before[n - 1]) && before[n - 1] != '>') ||
-                     isTypeOrSpecifier(before))) {
+    if (needName &&
+        ((!isNameChar(before[n - 1]) && before[n - 1] != '>') || isTypeOrSpecifier(before))) {
       return 0;
     }
     needName = false;
@@ -285,8 +284,7 @@ void appendDecimal(Text* out, int value) {
 }  // namespace
 
 void kroDocument::analyze(const vqString& file) {
-  kroTrace::Steady steadyLevel;  // every code object made below reads the level
-  kroDocStream tokenStream(file);
+  kroDocStream tokenStream(file, debug);
   sourcePath_ = file;
   if (tokenStream.openFailed()) failed_ = true;
   if (debug > 1) kroTrace::line("kroDocument: opened ", file);
@@ -380,7 +378,7 @@ void kroDocument::analyzeDefinition(kroDocStream& tokenStream, vqString& token, 
 
   // The argument list, which isDefinition() saw.
   tokenStream.next(token);
-  function->parseArguments(token);
+  function->parseArguments(token, debug);
 
   if (functionName == className) {
     function->style = kroFunction::kConstructor;
@@ -393,11 +391,11 @@ void kroDocument::analyzeDefinition(kroDocStream& tokenStream, vqString& token, 
         token.erase(0, 1);
       }
       function->parentClass = std::make_unique<kroVariable>();
-      function->parentClass->setName(token);
+      kroListParser::readName(function->parentClass.get(), token, debug);
       tagData["parentname"] = token;
       tokenStream.next(token);
       if (token.beginsWith("(")) {
-        function->parentClass->parseArguments(token);
+        kroListParser::readList(function->parentClass.get(), token, debug);
       } else {
         tokenStream.pushback(token);
       }
@@ -448,7 +446,7 @@ void kroDocument::analyzeStatement(kroDocStream& tokenStream, vqString& token,
     if (token == "if") {
       statement->name = "elseif";
       tokenStream.next(token);
-      statement->parseConditionals(token);
+      statement->parseConditionals(token, debug);
       tokenStream.next(token);
     } else {
       statement->name = "else";
@@ -459,7 +457,7 @@ void kroDocument::analyzeStatement(kroDocStream& tokenStream, vqString& token,
   } else {
     statement->name = token;
     tokenStream.next(token);
-    statement->parseConditionals(token);
+    statement->parseConditionals(token, debug);
     tokenStream.next(token);
   }
 
@@ -481,16 +479,16 @@ void kroDocument::analyzeCall(kroDocStream& tokenStream, const vqString& token) 
     kroVariable* variable = variables.back();
     if (variable->type == "identifier") variable->type = "functioncall";
     if (debug > 1) kroTrace::line("kroDocument: setting variable to type functioncall: ", callee);
-    variable->parseArguments(token);
+    kroListParser::readList(variable, token, debug);
     return;
   }
   kroVariable* variable = new kroVariable;
   if (debug > 1) {
     kroTrace::line("kroDocument: creating new variable of type functioncall: ", callee);
   }
-  variable->setName(callee);
+  kroListParser::readName(variable, callee, debug);
   variable->type = "functioncall";
-  variable->parseArguments(token);
+  kroListParser::readList(variable, token, debug);
   currObject->addChild(variable);
   addVariable(variable);
 }
@@ -500,7 +498,7 @@ void kroDocument::analyzeDeclaration(kroDocStream& tokenStream, const vqString& 
   if (debug > 1) {
     kroTrace::line("kroDocument: creating new variable of type identifier: ", tokenStream.last(1));
   }
-  variable->setName(token);
+  kroListParser::readName(variable, token, debug);
   variable->parseType(tokenStream.last(1), tokenStream.last(2));
   currObject->addChild(variable);
   addVariable(variable);
@@ -510,9 +508,11 @@ void kroDocument::analyzeAssignment(kroDocStream& tokenStream, const vqString& t
   const vqString& op = tokenStream.last(1);
   kroVariable* assignment = new kroVariable;
   if (debug > 1) kroTrace::line("kroDocument: creating new variable of type assignment: ", op);
-  assignment->setName(tokenStream.last(2));
+  kroListParser::readName(assignment, tokenStream.last(2), debug);
   assignment->type = "assignment";
-  assignment->addChild(new kroVariable(token));
+  kroVariable* value = new kroVariable;
+  kroListParser::readName(value, token, debug);
+  assignment->addChild(value);
   if (op == "+=") {
     assignment->style = 1;
   } else if (op == "-=") {
@@ -704,7 +704,9 @@ class PageText {
     return spill();
   }
   // Text from code: every markup character escaped.
-  PageText& escaped(const vqString& s) { return converted(s.data(), s.length(), &kroHtml::escapeInto); }
+  PageText& escaped(const vqString& s) {
+    return converted(s.data(), s.length(), &kroHtml::escapeInto);
+  }
   PageText& escaped(const std::string& s) {
     return converted(s.data(), static_cast<int>(s.size()), &kroHtml::escapeInto);
   }
@@ -863,9 +865,7 @@ void kroDocument::setProjectPages(const vqString& indexPage, const vqString& rev
   revisionsPage_ = revisionsPage;
 }
 
-vqString kroDocument::pageName() {
-  return pageName_.length() > 0 ? pageName_ : getTag("filename");
-}
+vqString kroDocument::pageName() { return pageName_.length() > 0 ? pageName_ : getTag("filename"); }
 
 void kroDocument::printBaseClassHTML(std::ostream& out) {
   const vqString& base = getTag("parentname");
@@ -961,10 +961,12 @@ bool kroDocument::writePage(kroPageSink& sink, const std::string& page) {
 }
 
 void kroDocument::releaseTree() {
-  variables.clear();
-  functions.clear();
-  statements.clear();
-  comments.clear();
+  // The lists' room goes with them: a run keeps every document, and clear() alone would keep
+  // room for every element each document ever had.
+  std::vector<kroVariable*>().swap(variables);
+  std::vector<kroFunction*>().swap(functions);
+  std::vector<kroStatement*>().swap(statements);
+  std::vector<kroComment*>().swap(comments);
   // The analyzer's word sets go too: nothing reads them after the analysis.
   std::set<vqString>().swap(types);
   std::set<vqString>().swap(tags);
@@ -1207,7 +1209,7 @@ void kroDocument::printCommentsHTML(kroObject* object, const vqString& level, st
       kroFunction* function = static_cast<kroFunction*>(child);
       fout << (function->style == kroFunction::kConstructor  ? "<p>constructor "
                : function->style == kroFunction::kDestructor ? "<p>destructor "
-                                       : "<p>method ");
+                                                             : "<p>method ");
       const int line = linkLines_ ? function->line : 0;
       if (line > 0) writeLineLink(fout, line);
       fout << "<b>";
@@ -1224,8 +1226,14 @@ void kroDocument::printCommentsHTML(kroObject* object, const vqString& level, st
     } else if (isType(child, Kind::kStatement)) {
       at.newLevelCount = at.comments;
       setNewLevel(at, at.newLevelCount);
-      Level inner = {child,    0, at.levelStart, static_cast<int>(number.size()) - at.levelStart,
-                     at.levelParts + 1, 0, -1, false};
+      Level inner = {child,
+                     0,
+                     at.levelStart,
+                     static_cast<int>(number.size()) - at.levelStart,
+                     at.levelParts + 1,
+                     0,
+                     -1,
+                     false};
       stack.push_back(inner);  // invalidates `at`
     }
   }

@@ -1,6 +1,6 @@
 // author: the kroScriptor team
 // description: A member-function definition with its arguments and return type
-// revision: 12/16/26 documentation tags
+// revision: 12/17/26 debug level passed in, read once per run
 // category: Code model
 
 // parseArguments reads the list one character at a time without regard to quotes or
@@ -24,7 +24,7 @@ kroFunction::kroFunction() : kroObject(Kind::kFunction), style(kConstructor) {}
 
 kroFunction::~kroFunction() {}
 
-void kroFunction::parseArguments(const vqString& token) {
+void kroFunction::parseArguments(const vqString& token, int debug) {
   const int n = token.length();
   int i = 1;
   for (;;) {

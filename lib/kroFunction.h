@@ -24,7 +24,8 @@ class kroFunction : public kroObject {
   // Appends one argument variable per argument of the list token ("(" ... ")"). This parser
   // knows neither quotes nor nesting: any "," or ")" ends an argument. The last word becomes
   // the argument's name, the words before it its type; "*", "&" and "const" set its style.
-  void parseArguments(const vqString& token);
+  // debug is the debug level: above 1 each argument made is traced, above 4 each character.
+  void parseArguments(const vqString& token, int debug);
   // Makes returnArg a new variable whose type and style come from parseType(token, lastToken).
   // Called at most once.
   void parseReturnArg(const vqString& token, const vqString& lastToken);

@@ -1,6 +1,6 @@
 // author: the kroScriptor team
 // description: Splits a parenthesised argument list into arguments and nested calls
-// revision: 12/16/26 documentation tags
+// revision: 12/17/26 above kroVariable; debug level passed in
 // category: Source scanning
 
 // A list is scanned once from its "(" on: blanks between arguments are skipped, and each
@@ -51,8 +51,8 @@ kroListParser::kroListParser() {}
 kroListParser::~kroListParser() {}
 
 // Inline into both callers: every name and argument of an analysis is classified here.
-inline int kroListParser::classify(kroVariable* v, const vqString& c, int s, int e,
-                                   int firstOpen, int* listEnd) {
+inline int kroListParser::classify(kroVariable* v, const vqString& c, int s, int e, int firstOpen,
+                                   int* listEnd) {
   if (e > s && c[e - 1] == ';') --e;
   if (e > s && c[s] == '"' && c[e - 1] == '"') {
     v->name.assign(c, s + 1, e - s - 2);  // a lone quote leaves an empty name
@@ -80,24 +80,30 @@ inline int kroListParser::classify(kroVariable* v, const vqString& c, int s, int
   return firstOpen;
 }
 
-void kroListParser::readName(kroVariable* v, const vqString& text) {
+void kroListParser::readName(kroVariable* v, const vqString& text, int debug) {
+  if (&text == &v->name || &text == &v->type) {
+    // Classifying rewrites name and type while it still reads the text.
+    const vqString copy(text);
+    readName(v, copy, debug);
+    return;
+  }
   const int open = text.find('(', 0);
   int listEnd = 0;
-  const int p =
-      classify(v, text, 0, text.length(), open == vqString::npos ? -1 : open, &listEnd);
+  const int p = classify(v, text, 0, text.length(), open == vqString::npos ? -1 : open, &listEnd);
   if (p < 0) return;
   // Nothing that a parser calls reads a list again, so one parser per thread serves them all
   // and keeps its stacks and buffers from list to list.
   kroScratch<kroListParser> parser;
-  parser->run(v, text.data() + p, listEnd - p);
+  parser->run(v, text.data() + p, listEnd - p, debug);
 }
 
-void kroListParser::readList(kroVariable* owner, const vqString& text) {
+void kroListParser::readList(kroVariable* owner, const vqString& text, int debug) {
   kroScratch<kroListParser> parser;
-  parser->run(owner, text.data(), text.length());
+  parser->run(owner, text.data(), text.length(), debug);
 }
 
-void kroListParser::run(kroVariable* owner, const char* text, int n) {
+void kroListParser::run(kroVariable* owner, const char* text, int n, int debug) {
+  debug_ = debug;
   pushRaw(owner, text, n);
   while (!levels_.empty()) {
     const size_t top = levels_.size() - 1;
@@ -197,13 +203,12 @@ int kroListParser::collect(Collected* r, const char* t, int i, const int n, bool
 }
 
 void kroListParser::finishArgument(Level* level) {
-  const int debug = level->owner->debug;
-  if (debug > 1) {
+  if (debug_ > 1) {
     created_.assign(level->args->text, level->argStart, level->argEnd - level->argStart);
     kroTrace::line(kCreateLabel, created_);
   }
   if (level->pos < level->end && level->text[level->pos] == ',') {
-    if (debug > 4) kroTrace::lineChar(kCharLabel, ',');
+    if (debug_ > 4) kroTrace::lineChar(kCharLabel, ',');
     ++level->pos;
   }
 }
@@ -211,7 +216,7 @@ void kroListParser::finishArgument(Level* level) {
 bool kroListParser::step(size_t k) {
   Level* level = &levels_[k];
   kroVariable* const owner = level->owner;
-  const bool traceChars = owner->debug > 4;
+  const bool traceChars = debug_ > 4;
   const char* const t = level->text;
   const int end = level->end;
   if (level->pending != nullptr) {

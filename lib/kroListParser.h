@@ -1,16 +1,18 @@
-// kroListParser reads names and argument lists into kroVariable objects: it classifies a name
-// text (kroVariable::setName) and splits a parenthesised argument list, with every list nested
-// in it, into new child variables (kroVariable::parseArguments). Lists nested to any depth are
+// kroListParser reads names and argument lists into kroVariable objects: readName classifies a
+// name text and, for a call, reads its argument list; readList splits a parenthesised argument
+// list, with every list nested in it, into new child variables. Lists nested to any depth are
 // read with an explicit stack, in time linear in the text, without deep recursion. The
 // variables it makes belong to the tree of the variable it fills.
 //
-// The debug level selects one of two ways to read a list nested in an argument. Below level 5
-// (no "new character" lines) the list is read from marks that the scan of the enclosing
-// argument left behind (the marked scan, the fast path); at level 5 it is scanned again from
-// its text (the raw scan), so that each level traces the characters it reads. Both build the
-// same tree and write the same creation lines: the test NestedListsReadAlikeAtEveryDebugLevel
-// in tests/kroListParser_test.cxx compares them, and the parsers fuzz target does the same on
-// arbitrary text.
+// The parser sits above the code model: it knows kroVariable, which knows nothing of it.
+//
+// The debug level, given with each call, selects one of two ways to read a list nested in an
+// argument. Below level 5 (no "new character" lines) the list is read from marks that the scan
+// of the enclosing argument left behind (the marked scan, the fast path); at level 5 it is
+// scanned again from its text (the raw scan), so that each level traces the characters it
+// reads. Both build the same tree and write the same creation lines: the test
+// NestedListsReadAlikeAtEveryDebugLevel in tests/kroListParser_test.cxx compares them, and the
+// parsers fuzz target does the same on arbitrary text.
 
 #ifndef KRO_KROLISTPARSER_H_
 #define KRO_KROLISTPARSER_H_
@@ -31,14 +33,17 @@ class kroListParser {
   kroListParser(const kroListParser&) = delete;
   kroListParser& operator=(const kroListParser&) = delete;
 
-  // Sets v's name, type and style from text as kroVariable::setName describes, and for a call
-  // reads its argument list into new children of v. REQUIRES: text is neither v->name nor
-  // v->type, which classifying rewrites while it still reads the text.
-  static void readName(kroVariable* v, const vqString& text);
+  // Sets v's name from a token or argument text and classifies it: a trailing ";" goes, a
+  // double-quoted text becomes "text", a leading "*" makes a pointer, a name ending in ")"
+  // becomes a "functioncall" whose arguments are read into new children of v, anything else
+  // an "identifier". text may be v's own name or type. debug is the debug level: above 1
+  // each argument made is traced, above 4 each character read.
+  static void readName(kroVariable* v, const vqString& text, int debug);
   // Reads text, from its "(" to the matching ")", as owner's argument list, appending one new
-  // child per argument; sets an empty type of owner to "functioncall". A text that ends
-  // before its ")" is read to its end, and the argument cut off there is still added.
-  static void readList(kroVariable* owner, const vqString& text);
+  // child per argument, each classified as readName does; sets an empty type of owner to
+  // "functioncall". A text that ends before its ")" is read to its end, and the argument cut
+  // off there is still added, made from what was collected of it. debug as for readName.
+  static void readList(kroVariable* owner, const vqString& text, int debug);
 
  private:
   // The text of an argument that was collected from a list's text, with one mark per
@@ -72,8 +77,9 @@ class kroListParser {
   // otherwise it returns -1. firstOpen is the position of the first "(" in c[s, e), or -1.
   static int classify(kroVariable* v, const vqString& c, int s, int e, int firstOpen, int* listEnd);
 
-  // Reads the n characters at text, from their "(" on, as owner's argument list.
-  void run(kroVariable* owner, const char* text, int n);
+  // Reads the n characters at text, from their "(" on, as owner's argument list, traced at
+  // debug level debug.
+  void run(kroVariable* owner, const char* text, int n, int debug);
   void pushRaw(kroVariable* owner, const char* text, int n);
   void pushMarked(kroVariable* owner, const Collected* base, int open, int end);
   // Reads on in the list at levels_[k] until it ends (false) or a nested list was pushed
@@ -91,6 +97,7 @@ class kroListParser {
   std::vector<std::unique_ptr<Collected>> collected_;
   size_t collectedUsed_ = 0;
   vqString created_;  // the text of a creation line
+  int debug_ = 0;     // the level of the list being read
 };
 
 #endif  // KRO_KROLISTPARSER_H_

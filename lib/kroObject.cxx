@@ -1,6 +1,6 @@
 // author: the kroScriptor team
 // description: Base of every code object: children, object type, printing
-// revision: 12/16/26 documentation tags
+// revision: 12/17/26 no debug level of its own
 // category: Code model
 
 // Teardown works without recursion: objects are deleted leaves first, so each destructor
@@ -11,17 +11,15 @@
 #include <algorithm>
 
 #include "kroScratch.h"
-#include "kroTrace.h"
 
-kroObject::kroObject(Kind kind)
-    : kind_(kind), parentPtr(nullptr), debug(kroTrace::debugLevel()) {}
+kroObject::kroObject(Kind kind) : kind_(kind), parentPtr(nullptr) {}
 
 kroObject::~kroObject() { deleteAllChildren(); }
 
 const vqString& kroObject::objectType() const {
   // In the order of Kind.
-  static const vqString kWords[] = {"", "comment", "variable", "function", "statement",
-                                    "conditional"};
+  static const vqString kWords[] = {"",         "comment",   "variable",
+                                    "function", "statement", "conditional"};
   return kWords[static_cast<int>(kind_)];
 }
 

@@ -1,8 +1,8 @@
 // kroObject is a node of the code model: the tree of code objects that the analyzer builds
 // for one source file. It carries an ordered list of children, which it owns, a non-owning
-// pointer to its parent, a kind that tells walkers which element class it is (kRoot for a
-// plain kroObject, which serves as a document's root) and the debug level read at
-// construction.
+// pointer to its parent and a kind that tells walkers which element class it is (kRoot for a
+// plain kroObject, which serves as a document's root). It knows nothing of the debug level:
+// what traces its reading is handed the level by the document that analyzes.
 //
 // Deleting an object deletes its whole subtree. Teardown does not recurse on the machine
 // stack, so trees of any depth can be destroyed. Code objects are never copied.
@@ -66,9 +66,6 @@ class kroObject {
   Kind kind_;
   std::vector<std::unique_ptr<kroObject>> children;
   kroObject* parentPtr;
-
- protected:
-  int debug;
 };
 
 #endif  // KRO_KROOBJECT_H_

@@ -1,9 +1,11 @@
 // author: the kroScriptor team
 // description: The output buffer of one page file, written whole or not at all
-// revision: 12/17/26 pages replaced by rename
+// revision: 12/17/26 pages handed over in place; buffer made on first use
 // category: Analysis and class pages
 
-// A page is gathered in a 256 KB buffer. A page that fits it reaches the disk only at close():
+// A page is gathered in a 256 KB buffer, made when bytes are first copied in; a page handed over
+// whole (appendInPlace) stands in the caller's memory instead, as if it filled the buffer
+// exactly, and is never copied. A page that fits the buffer reaches the disk only at close():
 // if the name holds a regular file of exactly these bytes (read back in pieces through a
 // descriptor opened with O_NOFOLLOW and O_NONBLOCK, after lstat found a regular file, and
 // checked to be that same file), nothing is written; otherwise the bytes go to a new
@@ -90,14 +92,7 @@ bool replaceable(bool exists, const struct stat& st, int* err) {
 }  // namespace
 
 kroPageFile::kroPageFile()
-    : buffer_(new char[kBufferSize]),
-      open_(false),
-      fd_(-1),
-      oldFd_(-1),
-      compared_(false),
-      same_(true),
-      written_(0),
-      error_(0) {
+    : open_(false), fd_(-1), oldFd_(-1), compared_(false), same_(true), written_(0), error_(0) {
   resetBuffer();
 }
 
@@ -221,8 +216,30 @@ bool kroPageFile::createTemporary() {
   return false;
 }
 
+void kroPageFile::appendInPlace(const char* data, size_t n) {
+  if (n > static_cast<size_t>(INT_MAX)) {  // beyond what the put area can count
+    append(data, n);
+    return;
+  }
+  if (pptr() != pbase()) flushBuffer();
+  // The bytes stand as the put area, full, so that whatever comes next writes them out first
+  // and nothing is ever written into them.
+  char* const begin = const_cast<char*>(data);
+  setp(begin, begin + n);
+  pbump(static_cast<int>(n));
+}
+
+bool kroPageFile::makeRoom() {
+  const bool ok = flushBuffer();
+  if (buffer_ == nullptr) {
+    buffer_.reset(new char[kBufferSize]);
+    resetBuffer();
+  }
+  return ok;
+}
+
 kroPageFile::int_type kroPageFile::overflow(int_type c) {
-  if (!flushBuffer()) return traits_type::eof();
+  if (!makeRoom()) return traits_type::eof();
   if (!traits_type::eq_int_type(c, traits_type::eof())) {
     *pptr() = traits_type::to_char_type(c);
     pbump(1);

@@ -2,7 +2,8 @@
 // class, message and project page generators, a page written again from bytes made before)
 // puts its bytes here, either through an output stream that uses it as its buffer or, for the
 // many small pieces of a generator, straight into the buffer with append() or room() and
-// commit().
+// commit(). A page already whole in memory (the page sink's) is handed over with
+// appendInPlace() and goes to the file from where it lies, without the buffer.
 //
 // A page is written whole or not at all. Its bytes go to a new temporary file in the page's
 // folder (".<page name>.XXXXXX"), which close() renames over the page name once it is
@@ -85,6 +86,7 @@ class kroPageFile : public std::streambuf {
 
   // Appends the n bytes at s.
   void append(const char* s, size_t n) {
+    if (n == 0) return;  // before the buffer is made there is no room to copy into, not even none
     if (n <= static_cast<size_t>(epptr() - pptr())) {
       memcpy(pptr(), s, n);
       pbump(static_cast<int>(n));
@@ -92,10 +94,14 @@ class kroPageFile : public std::streambuf {
       xsputn(s, static_cast<std::streamsize>(n));
     }
   }
+  // Appends the n bytes at data without copying them: a page that is already whole in memory
+  // goes to its file from there, and the buffer is never made. data must stay as it is until
+  // close() or the next call that writes to the page.
+  void appendInPlace(const char* data, size_t n);
   // At least n (at most kMaxRoom) bytes of room at the end of the buffer, writing out what it
   // holds first when needed. Write into it, then commit() the bytes written.
   char* room(size_t n) {
-    if (n > static_cast<size_t>(epptr() - pptr())) flushBuffer();
+    if (n > static_cast<size_t>(epptr() - pptr())) makeRoom();
     return pptr();
   }
   void commit(size_t n) { pbump(static_cast<int>(n)); }
@@ -125,6 +131,8 @@ class kroPageFile : public std::streambuf {
   // with the old page on the way. False, with error_ set, on a failure (the bytes are then
   // dropped, and so are all that follow).
   bool flushBuffer();
+  // flushBuffer(), then the buffer's whole room, the buffer being made on first use.
+  bool makeRoom();
   // Creates the temporary file beside the page; false with error_ set when it cannot.
   bool createTemporary();
   // Compares the n bytes at data with the old page from offset written_ on, opening the old
@@ -134,9 +142,10 @@ class kroPageFile : public std::streambuf {
   bool finish(int* err);
   // Closes the files and removes the temporary file, if any.
   void discard();
-  void resetBuffer() { setp(buffer_.get(), buffer_.get() + kBufferSize); }
+  // An empty put area over the buffer, or none while it is not made.
+  void resetBuffer() { setp(buffer_.get(), buffer_.get() + (buffer_ ? kBufferSize : 0)); }
 
-  std::unique_ptr<char[]> buffer_;
+  std::unique_ptr<char[]> buffer_;  // made when bytes are first copied in
   std::string path_;
   std::string temporary_;  // empty until the temporary file is made
   bool open_;

@@ -1,6 +1,6 @@
 // author: the kroScriptor team
 // description: The one way a finished page reaches its file
-// revision: 12/17/26 pages rendered in memory
+// revision: 12/17/26 pages handed over in place
 // category: Analysis and class pages
 
 #include "kroPageSink.h"
@@ -35,7 +35,7 @@ bool kroPageSink::write(const vqString& path, const std::string& page, const cha
   bool ok = file.open(path.c_str());
   int err = errno != 0 ? errno : EIO;
   if (ok) {
-    file.append(page.data(), page.size());
+    file.appendInPlace(page.data(), page.size());
     errno = 0;
     ok = file.close();
     err = file.error() != 0 ? file.error() : errno != 0 ? errno : EIO;

@@ -26,8 +26,8 @@
 // listing order.
 //
 // The driver owns its documents. Derived drivers choose other template names and override
-// createDocument() to make their own kind of document; it is called on the analyzing
-// threads.
+// createDocument() to make their own kind of document, given the run's debug level (debug);
+// it is called on the analyzing threads.
 
 #ifndef KRO_KROSCRIPTOR_H_
 #define KRO_KROSCRIPTOR_H_
@@ -54,13 +54,16 @@ class kroPageTemplate;
 
 class kroScriptor {
  public:
-  kroScriptor();
+  // debug is the debug level of the run, given to every document it makes. By default the
+  // level KROSCRIPTOR_DEBUG sets now.
+  explicit kroScriptor(int debug = kroTrace::debugLevel());
   virtual ~kroScriptor();
 
   kroScriptor(const kroScriptor&) = delete;
   kroScriptor& operator=(const kroScriptor&) = delete;
 
-  // The factory for the documents of a scan; the caller owns the result.
+  // The factory for the documents of a scan, made with the run's debug level; the caller owns
+  // the result.
   virtual kroDocument* createDocument();
 
   void setIndex(const vqString& file);

@@ -1,6 +1,6 @@
 // author: the kroScriptor team
 // description: Control statements and the conditions they test
-// revision: 12/16/26 documentation tags
+// revision: 12/17/26 debug level passed in, read once per run
 // category: Code model
 
 // parseConditionals scans the condition once, left to right, with no recursion. Each
@@ -18,6 +18,7 @@
 
 #include "kroStatement.h"
 
+#include "kroListParser.h"
 #include "kroTrace.h"
 
 namespace {
@@ -31,7 +32,7 @@ kroStatement::kroStatement() : kroObject(Kind::kStatement) {}
 
 kroStatement::~kroStatement() {}
 
-void kroStatement::parseConditionals(const vqString& token) {
+void kroStatement::parseConditionals(const vqString& token, int debug) {
   const int length = token.length();
   // Every read below is at a position inside the text (the loops test it first), so the
   // characters are read from the buffer directly.
@@ -70,7 +71,7 @@ void kroStatement::parseConditionals(const vqString& token) {
 
       if (!dquote && !squote &&
           (c == '=' || c == '!' || c == '<' || (c == '>' && t[i - 1] != '-'))) {
-        cond->first.setName(collected);
+        kroListParser::readName(&cond->first, collected, debug);
         collected.clear();
         cond->test.append(c);
         if (i + 1 < length && t[i + 1] == '=') {
@@ -87,15 +88,13 @@ void kroStatement::parseConditionals(const vqString& token) {
 
       if (traceChars) kroTrace::lineChar(kNewCharacter, c);
       ++i;
-      if (i < length && !dquote && !squote &&
-          (t[i] == '&' || t[i] == '|' || t[i] == ';'))
-        break;
+      if (i < length && !dquote && !squote && (t[i] == '&' || t[i] == '|' || t[i] == ';')) break;
     }
 
     if (cond->test.length() == 0)
-      cond->first.setName(collected);
+      kroListParser::readName(&cond->first, collected, debug);
     else
-      cond->second.setName(collected);
+      kroListParser::readName(&cond->second, collected, debug);
 
     const char next = i < length ? t[i] : '\0';
     if (next == '|') {

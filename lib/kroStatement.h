@@ -16,8 +16,10 @@ class kroStatement : public kroObject {
   ~kroStatement() override;
 
   // Splits the condition token, "(" to its closing ")", into conditionals appended to args.
-  // A text that ends before its ")" is scanned to its end and no further.
-  void parseConditionals(const vqString& token);
+  // A text that ends before its ")" is scanned to its end and no further. debug is the debug
+  // level: above 1 each conditional made is traced (and the variables of its sides), above 4
+  // each character.
+  void parseConditionals(const vqString& token, int debug);
 
   // The keyword, then " (" and the conditionals and ")" when there are any.
   void printTo(std::string* out) const override;

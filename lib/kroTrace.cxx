@@ -1,6 +1,6 @@
 // author: the kroScriptor team
 // description: Trace lines, messages held back in order, and the debug level
-// revision: 12/16/26 output captured per thread
+// revision: 12/17/26 the debug level read once per run, no per-thread cache
 // category: Foundations
 
 #include "kroTrace.h"
@@ -11,30 +11,16 @@
 
 namespace {
 
-thread_local bool steady = false;
-thread_local int steadyLevel = 0;
 // The capture that takes this thread's output; null when it goes to the streams.
 thread_local kroTrace::Capture* attached = nullptr;
 // Called before anything is written to the streams; null when nothing shares them.
 void (*beforeWrite)() = nullptr;
 
-int levelFromEnvironment() {
-  const char* value = getenv("KROSCRIPTOR_DEBUG");
-  return value ? atoi(value) : 0;
-}
-
 }  // namespace
 
-int kroTrace::debugLevel() { return steady ? steadyLevel : levelFromEnvironment(); }
-
-kroTrace::Steady::Steady() : wasSteady_(steady), previousLevel_(steadyLevel) {
-  steadyLevel = levelFromEnvironment();
-  steady = true;
-}
-
-kroTrace::Steady::~Steady() {
-  steady = wasSteady_;
-  steadyLevel = previousLevel_;
+int kroTrace::debugLevel() {
+  const char* value = getenv("KROSCRIPTOR_DEBUG");
+  return value ? atoi(value) : 0;
 }
 
 kroTrace::Capture::Attach::Attach(Capture* capture) : previous_(attached) { attached = capture; }

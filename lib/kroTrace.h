@@ -1,6 +1,6 @@
 // kroTrace holds the two things every analyzing class shares: reading the debug level from
-// the environment once, at construction, and writing what the programs print: trace lines on
-// standard output and messages on standard error.
+// the environment, which a run does once at its start, and writing what the programs print:
+// trace lines on standard output and messages on standard error.
 //
 // A trace line is a label, optionally followed by a value, then a newline; standard output is
 // flushed after each line so that traces keep their order with standard error. Callers test
@@ -22,24 +22,9 @@
 
 class kroTrace {
  public:
-  // KROSCRIPTOR_DEBUG read as atoi reads it (so "3x" is 3 and "x" is 0); 0 when unset.
+  // KROSCRIPTOR_DEBUG read as atoi reads it (so "3x" is 3 and "x" is 0); 0 when unset. A run
+  // reads it once, where it starts, and hands the level down to what it makes.
   static int debugLevel();
-
-  // While a Steady object exists on a thread, debugLevel() on that thread answers the level
-  // read when the object was made, without looking at the environment again. An analysis
-  // creates one code object per element and each reads the level; the environment does not
-  // change during an analysis, so the answer is the same. Steady objects may nest.
-  class Steady {
-   public:
-    Steady();
-    ~Steady();
-    Steady(const Steady&) = delete;
-    Steady& operator=(const Steady&) = delete;
-
-   private:
-    bool wasSteady_;
-    int previousLevel_;
-  };
 
   // Has hook called before each trace line or message is written to the streams (not into a
   // capture), so that whatever else shows on the terminal, such as a progress line, can

@@ -1,6 +1,6 @@
 // author: the kroScriptor team
 // description: Variables, calls and assignments, and their printed form
-// revision: 12/16/26 documentation tags
+// revision: 12/17/26 names and lists read by kroListParser alone
 // category: Code model
 
 // Printing walks nested calls with an explicit stack, so that the depth of the nesting never
@@ -11,28 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "kroListParser.h"
 #include "kroScratch.h"
 
 kroVariable::kroVariable() : kroObject(Kind::kVariable), style(0) {}
 
-kroVariable::kroVariable(const vqString& string) : kroVariable() { setName(string); }
-
 kroVariable::~kroVariable() {}
-
-void kroVariable::setName(const vqString& string) {
-  if (&string == &name || &string == &type) {
-    // Classifying rewrites name and type while it still reads the text.
-    const vqString text(string);
-    setName(text);
-    return;
-  }
-  kroListParser::readName(this, string);
-}
-
-void kroVariable::parseArguments(const vqString& token) {
-  kroListParser::readList(this, token);
-}
 
 void kroVariable::parseType(const vqString& token, const vqString& lastToken) {
   const vqString last(lastToken);  // either may be this variable's own type

@@ -8,8 +8,8 @@
 // an assignment, otherwise plain, pointer, reference or constant reference). The children, owned
 // through kroObject, are the call's arguments or, for an assignment, the value as child 0.
 //
-// Names and argument lists are read by kroListParser, which handles lists nested to any depth
-// without deep recursion; printing does the same with an explicit stack.
+// Names and argument lists are read into variables by kroListParser, which handles lists
+// nested to any depth without deep recursion; printing does the same with an explicit stack.
 
 #ifndef KRO_KROVARIABLE_H_
 #define KRO_KROVARIABLE_H_
@@ -21,20 +21,8 @@
 class kroVariable : public kroObject {
  public:
   kroVariable();
-  // As kroVariable() followed by setName(string).
-  explicit kroVariable(const vqString& string);
   ~kroVariable() override;
 
-  // Sets the name from a token or argument text and classifies it: a trailing ";" goes, a
-  // double-quoted text becomes "text", a leading "*" makes a pointer, a name ending in ")"
-  // becomes a "functioncall" whose arguments are added as children, anything else an
-  // "identifier".
-  void setName(const vqString& string);
-  // Splits a parenthesised argument list, "(" to its matching ")", into one new child variable
-  // per argument, each classified by setName. Sets an empty type to "functioncall". A text
-  // that ends before its ")" is scanned to its end and no further; the argument cut off there
-  // is still added, made from what was collected of it.
-  void parseArguments(const vqString& token);
   // Takes the declared type from token, using lastToken to tell "const" references and a
   // detached "*".
   void parseType(const vqString& token, const vqString& lastToken);
@@ -45,9 +33,6 @@ class kroVariable : public kroObject {
   vqString name;
   vqString type;
   int style;
-
- private:
-  friend class kroListParser;  // reads the debug level of the variables it fills
 };
 
 #endif  // KRO_KROVARIABLE_H_

@@ -28,8 +28,6 @@ std::string callResult(bool found, const vqString& token) {
 
 class kroDocStreamTest : public testing::Test {
  protected:
-  void SetUp() override { unsetenv("KROSCRIPTOR_DEBUG"); }
-
   std::string path(const std::string& name) { return scratch_.file(name); }
 
   std::string write(const std::string& name, const std::string& text) {
@@ -61,7 +59,7 @@ class kroDocStreamTest : public testing::Test {
 
   // The results of reading text: every token up to the end, then "#false" for the end.
   std::vector<std::string> readAll(const std::string& text, int n) {
-    kroDocStream stream(write("in.cxx", text).c_str());
+    kroDocStream stream(write("in.cxx", text).c_str(), 0);
     return calls(stream, n);
   }
 
@@ -115,8 +113,14 @@ TEST_F(kroDocStreamTest, SplitsTextIntoTokens) {
       {"0xFF inside group", "(\xff\x80) z", {"(\xff\x80)", "z"}},
       // A high byte ends a word and is dropped; at the start of a token it ends delivery for
       // that call only.
-      {"high byte ends word", "ab\x80" "cd", {"ab", "cd"}},
-      {"high byte after slash", "/\xff" "a", {"/", "a"}},
+      {"high byte ends word",
+       "ab\x80"
+       "cd",
+       {"ab", "cd"}},
+      {"high byte after slash",
+       "/\xff"
+       "a",
+       {"/", "a"}},
       {"high bytes at token start", "a \x80 b\xfe\xff c", {"a", "#false", "b", "#false", "c"}},
       {"high byte at start of file", "\xff", {"#false"}},
       // Whatever the end of input leaves open is delivered as it is.
@@ -135,10 +139,12 @@ TEST_F(kroDocStreamTest, SplitsTextIntoTokens) {
       {"escapes in a group", "f(\"\\\\\\\")\") x", {"f", "(\"\\\\\\\")\")", "x"}},
       // Raw string literals are one token up to ")delimiter" and the quote.
       {"raw string", "R\"xy(a \")\" {b} (c)xy\" z", {"R\"xy(a \")\" {b} (c)xy\"", "z"}},
-      {"raw string: a parenthesis without its quote goes on", "R\"(x)y\")\" z",
+      {"raw string: a parenthesis without its quote goes on",
+       "R\"(x)y\")\" z",
        {"R\"(x)y\")\"", "z"}},
       {"raw string keeps newlines", "R\"(a\nb)\" c", {"R\"(a\nb)\"", "c"}},
-      {"raw string prefixes", "u8R\"(a)\" LR\"(b)\" uR\"(c)\" UR\"(d)\"",
+      {"raw string prefixes",
+       "u8R\"(a)\" LR\"(b)\" uR\"(c)\" UR\"(d)\"",
        {"u8R\"(a)\"", "LR\"(b)\"", "uR\"(c)\"", "UR\"(d)\""}},
       {"raw string after an operator in a word", "s=R\"(a b)\";", {"s=R\"(a b)\"", ";"}},
       {"raw string in a group", "f(R\"d(\")\")d\", x) y", {"f", "(R\"d(\")\")d\", x)", "y"}},
@@ -177,11 +183,10 @@ TEST_F(kroDocStreamTest, LongLineIsReadInPiecesWithoutLosingCharacters) {
   std::string file = write("long.cxx", line + "\n");
   expected.push_back("#false");
 
-  DebugLevel level(3);
   testing::internal::CaptureStdout();
   std::vector<std::string> got;
   {
-    kroDocStream stream(file.c_str());
+    kroDocStream stream(file.c_str(), 3);
     got = calls(stream, static_cast<int>(expected.size()));
   }
   std::string trace = testing::internal::GetCapturedStdout();
@@ -198,7 +203,7 @@ TEST_F(kroDocStreamTest, TenMegabyteLineIsReadToTheEnd) {
   line.reserve(kRepeat * 8 + 32);
   for (int i = 0; i < kRepeat; ++i) line += "f(x) y; ";
   line += "last";
-  kroDocStream stream(write("big.cxx", line).c_str());
+  kroDocStream stream(write("big.cxx", line).c_str(), 0);
   vqString token;
   int count = 0;
   vqString lastToken;
@@ -218,7 +223,7 @@ TEST_F(kroDocStreamTest, LongUnclosedCommentIsOneToken) {
   const size_t kSize = 256 * 1024;
   text.reserve(kSize + 32);
   while (text.size() < kSize) text += "abc\xff\xff def ghi\n";
-  kroDocStream stream(write("comment.cxx", text).c_str());
+  kroDocStream stream(write("comment.cxx", text).c_str(), 0);
   vqString token;
   ASSERT_TRUE(stream.next(token));
   EXPECT_EQ(static_cast<int>(text.size()), token.length());
@@ -230,12 +235,40 @@ TEST_F(kroDocStreamTest, TracedAndUntracedReadingGiveTheSameTokens) {
   // Without the character trace the scanner takes runs of characters straight from the line
   // buffer; with it, every character goes through the traced path. Mixed input over many
   // line pieces must give the same call results both ways.
-  const std::string pieces[] = {
-      "abc",     "x=1;",        " ",          "\t",    "\n",     "(",     ")",        "{",
-      "}",       "\"s\\\"t\"", "'\\''",      "\"a\\\\\"", "/* c */", "/*/",   "//c d\n",  "/",
-      "*",       "\\",          "\"",         "'",     "\r\n",   "\x80",  "\xff",     "a\\\"b",
-      "f(a, b)", "(\"(\" ')')", std::string(1, '\0'), std::string(1500, 'w'),
-      "R\"q(",  ")q\"",         "u8R\"(",    "(a/*)*/", "// (\n", "(x //"};
+  const std::string pieces[] = {"abc",
+                                "x=1;",
+                                " ",
+                                "\t",
+                                "\n",
+                                "(",
+                                ")",
+                                "{",
+                                "}",
+                                "\"s\\\"t\"",
+                                "'\\''",
+                                "\"a\\\\\"",
+                                "/* c */",
+                                "/*/",
+                                "//c d\n",
+                                "/",
+                                "*",
+                                "\\",
+                                "\"",
+                                "'",
+                                "\r\n",
+                                "\x80",
+                                "\xff",
+                                "a\\\"b",
+                                "f(a, b)",
+                                "(\"(\" ')')",
+                                std::string(1, '\0'),
+                                std::string(1500, 'w'),
+                                "R\"q(",
+                                ")q\"",
+                                "u8R\"(",
+                                "(a/*)*/",
+                                "// (\n",
+                                "(x //"};
   const int count = sizeof pieces / sizeof pieces[0];
   uint32_t seed = 7;
   std::string text;
@@ -248,15 +281,13 @@ TEST_F(kroDocStreamTest, TracedAndUntracedReadingGiveTheSameTokens) {
 
   std::vector<std::string> untraced;
   {
-    DebugLevel level(0);
-    kroDocStream stream(file.c_str());
+    kroDocStream stream(file.c_str(), 0);
     untraced = callsWithLines(stream, n);
   }
   std::vector<std::string> traced;
   {
-    DebugLevel level(5);
     testing::internal::CaptureStdout();
-    kroDocStream stream(file.c_str());
+    kroDocStream stream(file.c_str(), 5);
     traced = callsWithLines(stream, n);
     testing::internal::GetCapturedStdout();
   }
@@ -270,10 +301,21 @@ TEST_F(kroDocStreamTest, TracedAndUntracedReadingGiveTheSameTokens) {
 // far longer than a chunk, NULs on both sides of chunk ends: both ways give the same calls.
 TEST_F(kroDocStreamTest, PiecesReadInPlaceMatchCopiedPieces) {
   const std::string nul(1, '\0');
-  const std::string pieces[] = {"ab c",   "\n",     " ",         nul,        nul + "\n",
-                                "(x",     ")",      "/*",        "*/",       "\"q",
-                                "//c\n",  "w" + nul + "v", std::string(1021, 'k'),
-                                std::string(70000, 'w'), std::string(5000, ' ')};
+  const std::string pieces[] = {"ab c",
+                                "\n",
+                                " ",
+                                nul,
+                                nul + "\n",
+                                "(x",
+                                ")",
+                                "/*",
+                                "*/",
+                                "\"q",
+                                "//c\n",
+                                "w" + nul + "v",
+                                std::string(1021, 'k'),
+                                std::string(70000, 'w'),
+                                std::string(5000, ' ')};
   const int count = sizeof pieces / sizeof pieces[0];
   for (uint32_t seed : {1u, 2u, 3u, 4u}) {
     SCOPED_TRACE(seed);
@@ -285,11 +327,10 @@ TEST_F(kroDocStreamTest, PiecesReadInPlaceMatchCopiedPieces) {
     }
     std::string file = write("chunks.cxx", text);
     auto read = [&](int level) {
-      DebugLevel debug(level);
       testing::internal::CaptureStdout();
       std::vector<std::string> results;
       {
-        kroDocStream stream(file.c_str());
+        kroDocStream stream(file.c_str(), level);
         vqString token;
         bool found;
         do {  // no byte 0x80-0xFF in the text: the first false is the end
@@ -330,11 +371,10 @@ TEST_F(kroDocStreamTest, TokensKnowTheLineTheyBeganOn) {
     SCOPED_TRACE(c.name);
     for (int level : {0, 3, 5}) {
       SCOPED_TRACE(level);
-      DebugLevel debug(level);
       testing::internal::CaptureStdout();
       std::vector<int> lines;
       {
-        kroDocStream stream(write("lines.cxx", c.text).c_str());
+        kroDocStream stream(write("lines.cxx", c.text).c_str(), level);
         vqString token;
         vqString ahead;
         // A look-ahead must not change the line of the token it reads.
@@ -348,7 +388,7 @@ TEST_F(kroDocStreamTest, TokensKnowTheLineTheyBeganOn) {
 }
 
 TEST_F(kroDocStreamTest, HistoryHoldsTheTokensReadFromTheFile) {
-  kroDocStream stream(write("h.cxx", "a b c ) d e").c_str());
+  kroDocStream stream(write("h.cxx", "a b c ) d e").c_str(), 0);
   vqString token;
   for (int n = 0; n < 10; ++n) EXPECT_EQ(0, stream.last(n).length());
 
@@ -379,7 +419,7 @@ TEST_F(kroDocStreamTest, HistoryHoldsTheTokensReadFromTheFile) {
 TEST_F(kroDocStreamTest, HistoryKeepsTheTenMostRecentTokens) {
   std::string text;
   for (int i = 0; i < 25; ++i) text += "t" + std::to_string(i) + "\n";
-  kroDocStream stream(write("many.cxx", text).c_str());
+  kroDocStream stream(write("many.cxx", text).c_str(), 0);
   vqString token;
   for (int i = 0; i < 25; ++i) {
     ASSERT_TRUE(stream.next(token));
@@ -395,7 +435,7 @@ TEST_F(kroDocStreamTest, HistoryKeepsTheTenMostRecentTokens) {
 }
 
 TEST_F(kroDocStreamTest, SetMaxTokensKeepsTheMostRecentTokens) {
-  kroDocStream stream(write("m.cxx", "a b c d e f g h").c_str());
+  kroDocStream stream(write("m.cxx", "a b c d e f g h").c_str(), 0);
   vqString token;
   for (int i = 0; i < 4; ++i) ASSERT_TRUE(stream.next(token));  // a b c d
 
@@ -424,7 +464,7 @@ TEST_F(kroDocStreamTest, SetMaxTokensKeepsTheMostRecentTokens) {
 }
 
 TEST_F(kroDocStreamTest, PushedBackTokensComeBackLastInFirstOut) {
-  kroDocStream stream(write("p.cxx", "a").c_str());
+  kroDocStream stream(write("p.cxx", "a").c_str(), 0);
   stream.pushback("x");
   stream.pushback("y");
   EXPECT_EQ((std::vector<std::string>{"y", "x", "a", "#false", "#false"}), calls(stream, 5));
@@ -439,7 +479,7 @@ TEST_F(kroDocStreamTest, PushedBackTokensComeBackLastInFirstOut) {
 }
 
 TEST_F(kroDocStreamTest, PeekShowsTheNextTokenWithoutTakingIt) {
-  kroDocStream stream(write("peek.cxx", "a (b) c").c_str());
+  kroDocStream stream(write("peek.cxx", "a (b) c").c_str(), 0);
   vqString token;
   ASSERT_TRUE(stream.next(token));
   vqString ahead;
@@ -470,17 +510,16 @@ TEST_F(kroDocStreamTest, LookAheadIsTracedWhereItIsTaken) {
   std::string file = write("ahead.cxx", "a\n  (b)\nc\n");
   for (int debug : {3, 4, 5}) {
     SCOPED_TRACE("level " + std::to_string(debug));
-    DebugLevel level(debug);
     testing::internal::CaptureStdout();
     {
-      kroDocStream stream(file.c_str());
+      kroDocStream stream(file.c_str(), debug);
       calls(stream, 4);
     }
     const std::string plain = testing::internal::GetCapturedStdout();
     testing::internal::CaptureStdout();
     std::vector<std::string> got;
     {
-      kroDocStream stream(file.c_str());
+      kroDocStream stream(file.c_str(), debug);
       vqString token, ahead;
       stream.next(token);
       stream.peek(ahead);
@@ -518,11 +557,10 @@ TEST_F(kroDocStreamTest, TraceLinesFollowTheDebugLevel) {
   std::string file = write("ab.cxx", "ab\n");
   for (const auto& c : cases) {
     SCOPED_TRACE("level " + std::to_string(c.level));
-    DebugLevel level(c.level);
     testing::internal::CaptureStdout();
     std::vector<std::string> got;
     {
-      kroDocStream stream(file.c_str());
+      kroDocStream stream(file.c_str(), c.level);
       got = calls(stream, 2);
     }
     EXPECT_EQ(c.trace, testing::internal::GetCapturedStdout());
@@ -533,7 +571,7 @@ TEST_F(kroDocStreamTest, TraceLinesFollowTheDebugLevel) {
 TEST_F(kroDocStreamTest, MissingFileIsReportedAndReadsAsEmpty) {
   std::string missing = path("missing.cxx");
   testing::internal::CaptureStderr();
-  kroDocStream stream(missing.c_str());
+  kroDocStream stream(missing.c_str(), 0);
   std::string err = testing::internal::GetCapturedStderr();
   EXPECT_EQ("ERROR: kroDocStream could not open file '" + missing + "'\n" + missing + ": " +
                 strerror(ENOENT) + "\n",
@@ -553,11 +591,11 @@ TEST_F(kroDocStreamTest, SpecialFilesAreRefusedWithoutBlocking) {
   for (const std::string& p : {fifo, device}) {
     SCOPED_TRACE(p);
     testing::internal::CaptureStderr();
-    kroDocStream stream(p.c_str());
+    kroDocStream stream(p.c_str(), 0);
     std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ("ERROR: kroDocStream could not open file '" + p + "'\n" + p +
-                  ": not a regular file\n",
-              err);
+    EXPECT_EQ(
+        "ERROR: kroDocStream could not open file '" + p + "'\n" + p + ": not a regular file\n",
+        err);
     EXPECT_TRUE(stream.openFailed());
     EXPECT_EQ((std::vector<std::string>{"#false"}), calls(stream, 1));
   }
@@ -565,7 +603,7 @@ TEST_F(kroDocStreamTest, SpecialFilesAreRefusedWithoutBlocking) {
 
 TEST_F(kroDocStreamTest, DirectoryIsAnOpenError) {
   testing::internal::CaptureStderr();
-  kroDocStream stream(dir_.c_str());
+  kroDocStream stream(dir_.c_str(), 0);
   EXPECT_EQ("ERROR: kroDocStream could not open file '" + dir_ + "'\n" + dir_ + ": " +
                 strerror(EISDIR) + "\n",
             testing::internal::GetCapturedStderr());
@@ -590,12 +628,11 @@ TEST_F(kroDocStreamTest, ShortReadsAreNotTheEndOfTheFile) {
   text += std::string(3000, 'w') + " /* unclosed";
   std::string file = write("short.cxx", text);
   auto read = [&](int level, kroReader::ReadFunction function) {
-    DebugLevel debug(level);
     kroReader::ReadFunction before = kroReader::setReadFunction(function);
     testing::internal::CaptureStdout();
     std::vector<std::string> results;
     {
-      kroDocStream stream(file.c_str());
+      kroDocStream stream(file.c_str(), level);
       vqString token;
       bool found;
       do {
@@ -616,7 +653,7 @@ TEST_F(kroDocStreamTest, ShortReadsAreNotTheEndOfTheFile) {
 TEST_F(kroDocStreamTest, RegularFileOpensWithoutMessage) {
   std::string file = write("ok.cxx", "x\n");
   testing::internal::CaptureStderr();
-  kroDocStream stream(file.c_str());
+  kroDocStream stream(file.c_str(), 0);
   EXPECT_EQ("", testing::internal::GetCapturedStderr());
   EXPECT_FALSE(stream.openFailed());
   EXPECT_EQ((std::vector<std::string>{"x", "#false"}), calls(stream, 2));

@@ -23,6 +23,7 @@ class Probe : public kroDocument {
   using kroDocument::findTag;
   using kroDocument::functions;
   using kroDocument::getFunctionCall;
+  using kroDocument::kroDocument;
   using kroDocument::root;
   using kroDocument::statements;
   using kroDocument::tagData;
@@ -120,10 +121,24 @@ TEST(kroDocument, NewDocumentHasDefaults) {
   EXPECT_STREQ("vqClass.template", d.templateFile.c_str());
 }
 
-TEST(kroDocument, DebugLevelIsReadAtConstruction) {
+TEST(kroDocument, DebugLevelIsGivenOrReadOnceAtConstruction) {
   DebugLevel level("3x");
-  Probe d;
-  EXPECT_EQ(3, d.debug);
+  Probe fromEnvironment;
+  Probe given(1);
+  EXPECT_EQ(3, fromEnvironment.debug);
+  EXPECT_EQ(1, given.debug);
+  // The analysis traces at the document's level, whatever the environment says by then.
+  ScratchDir dir;
+  const std::string path = dir.write("t.cxx", "void A::f() {\n g(x);\n}\n");
+  DebugLevel later("5");
+  testing::internal::CaptureStdout();
+  given.analyze(path.c_str());
+  EXPECT_EQ("", testing::internal::GetCapturedStdout());
+  testing::internal::CaptureStdout();
+  fromEnvironment.analyze(path.c_str());
+  const std::string trace = testing::internal::GetCapturedStdout();
+  EXPECT_NE(std::string::npos, trace.find("kroDocument: creating new function: f\n"));
+  EXPECT_EQ(std::string::npos, trace.find("new character"));  // level 3, not 5
 }
 
 TEST(kroDocument, GetTagCreatesAbsentEntries) {
@@ -399,15 +414,14 @@ TEST(kroDocument, DefinitionRules) {
       {"block comment", "/* Foo::bar */ (x)\n", ""},
       {"string and character literals", "\"A::f\" (x)\n'::' (y)\n", ""},
       // Namespace and extern "C" blocks are transparent; other blocks are not.
-      {"anonymous namespace", "namespace {\nint A::f() {\n}\n}\nint B::g() {\n}\n",
-       "A::f B::g"},
+      {"anonymous namespace", "namespace {\nint A::f() {\n}\n}\nint B::g() {\n}\n", "A::f B::g"},
       {"nested namespaces",
        "namespace a {\ninline namespace v1 {\nint A::f() {\n}\n}\n}\nint B::g() {\n}\n",
        "A::f B::g"},
       {"extern C", "extern \"C\" {\nint A::f() {\n}\n}\nextern \"C++\" {\nint B::g() {\n}\n}\n",
        "A::f B::g"},
-      {"block in a namespace", "namespace a {\nstruct S {\nint A::f() {\n}\n};\nint B::g() {\n}\n}\n",
-       "B::g"},
+      {"block in a namespace",
+       "namespace a {\nstruct S {\nint A::f() {\n}\n};\nint B::g() {\n}\n}\n", "B::g"},
       // The depth never goes below 0.
       {"surplus braces", "}\n}\nint A::f() {\n}\n", "A::f"},
       // The branches of a conditional group are counted once.
@@ -415,11 +429,13 @@ TEST(kroDocument, DefinitionRules) {
        "void A::f() {\n#if A\n if (x) {\n#else\n if (y) {\n#endif\n }\n}\nint B::g() {\n}\n",
        "A::f B::g"},
       {"definition in both branches",
-       "#ifdef X\nvoid A::f(int a) {\n#elif Y\nvoid A::f(long a) {\n#else\nvoid A::f() {\n#endif\n}\n"
+       "#ifdef X\nvoid A::f(int a) {\n#elif Y\nvoid A::f(long a) {\n#else\nvoid A::f() "
+       "{\n#endif\n}\n"
        "int B::g() {\n}\n",
        "A::f A::f A::f B::g"},
       {"nested groups",
-       "#if A\n#ifndef B\n{\n#else\n{\n#endif\n#elif C\n{\n#else\n{\n#endif//x\n}\nint B::g() {\n}\n",
+       "#if A\n#ifndef B\n{\n#else\n{\n#endif\n#elif C\n{\n#else\n{\n#endif//x\n}\nint B::g() "
+       "{\n}\n",
        "B::g"},
       {"group without a branch", "#if A\n{\n#endif\n}\nint B::g() {\n}\n", "B::g"},
       {"directive without a group", "#else\n#endif\n{\n}\nint B::g() {\n}\n", "B::g"},
@@ -449,7 +465,8 @@ TEST(kroDocument, DefinitionRules) {
     d.analyze(dir.write("file.cxx", c.source).c_str());
     std::string found;
     for (kroFunction* f : d.functions) {
-      found += (found.empty() ? "" : " ") + std::string(f->className.c_str()) + "::" + f->name.c_str();
+      found +=
+          (found.empty() ? "" : " ") + std::string(f->className.c_str()) + "::" + f->name.c_str();
     }
     EXPECT_EQ(c.functions, found);
     expectListsMatchTree(d);
@@ -470,8 +487,7 @@ TEST(kroDocument, FunctionsRecordTheLineOfTheirName) {
       {"return type above", "/* a\n b */\nvoid\nA::f()\n{\n}\n", "f@4"},
       {"name cut by a line break", "int A\n::f() {\n}\n", "f@1"},
       {"template arguments cut", "void S<T,\n U>::f() {\n}\n", "f@1"},
-      {"after a group and a literal", "x(a,\n b);\ns = \"p\\\nq\";\nA::A() : B(1) {\n}\n",
-       "A@5"},
+      {"after a group and a literal", "x(a,\n b);\ns = \"p\\\nq\";\nA::A() : B(1) {\n}\n", "A@5"},
       {"after a NUL", std::string("x \0y\nA::~A() {\n}\n", 17), "~A@2"},
       {"inside a namespace", "namespace n {\n\nint A::f() {\n  if (x) {\n  }\n}\n}\n", "f@3"},
   };
@@ -482,8 +498,8 @@ TEST(kroDocument, FunctionsRecordTheLineOfTheirName) {
     d.analyze(dir.write("file.cxx", c.source).c_str());
     std::string found;
     for (kroFunction* f : d.functions) {
-      found += (found.empty() ? "" : " ") + std::string(f->name.c_str()) + "@" +
-               std::to_string(f->line);
+      found +=
+          (found.empty() ? "" : " ") + std::string(f->name.c_str()) + "@" + std::to_string(f->line);
     }
     EXPECT_EQ(c.functions, found);
   }
@@ -576,9 +592,11 @@ TEST(kroDocument, GetFunctionCallFindsAnEarlierArgument) {
   EXPECT_EQ(d.variables[0], d.getFunctionCall(d.variables[3]));  // the value a
   EXPECT_EQ(nullptr, d.getFunctionCall(d.variables[1]));         // itself comes first
   EXPECT_EQ(nullptr, d.getFunctionCall(d.variables[2]));         // x is no argument
-  kroVariable unlisted("a");
+  kroVariable unlisted;
+  unlisted.name = "a";
   EXPECT_EQ(d.variables[0], d.getFunctionCall(&unlisted));
-  kroVariable other("b");
+  kroVariable other;
+  other.name = "b";
   EXPECT_EQ(nullptr, d.getFunctionCall(&other));
 }
 
@@ -726,9 +744,32 @@ TEST(kroDocument, DumpsRepeatAndIgnoreTheDebugLevel) {
   EXPECT_EQ(quiet, dump(loud));
 }
 
+// A run keeps every document after its page, so what releaseTree() lets go must be gone,
+// the room of the four lists included; the tags stay.
+TEST(kroDocument, ReleaseTreeLetsGoOfTheListsAndTheirRoom) {
+  ScratchDir dir;
+  Probe d(0);
+  d.analyze(dir.write("r.cxx", "// author: me\nvoid A::f() {\n// c\nif (x) g(a, b);\n}\n").c_str());
+  ASSERT_FALSE(d.variables.empty());
+  ASSERT_FALSE(d.functions.empty());
+  ASSERT_FALSE(d.statements.empty());
+  ASSERT_FALSE(d.comments.empty());
+  d.releaseTree();
+  EXPECT_EQ(0, d.root->numChildren());
+  EXPECT_EQ(d.root, d.currObject);
+  EXPECT_EQ(0u, d.variables.capacity());
+  EXPECT_EQ(0u, d.functions.capacity());
+  EXPECT_EQ(0u, d.statements.capacity());
+  EXPECT_EQ(0u, d.comments.capacity());
+  EXPECT_STREQ("r", d.getTag("filename").c_str());
+  EXPECT_STREQ("me", d.getTag("author").c_str());
+}
+
 TEST(kroDocument, DumpWritesNegativeStylesAndEmbeddedNewlines) {
   Probe d;
-  kroVariable* v = new kroVariable("v");
+  kroVariable* v = new kroVariable;
+  v->name = "v";
+  v->type = "identifier";
   v->style = -3;
   d.root->addChild(v);
   d.addVariable(v);

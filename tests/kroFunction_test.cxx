@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "kroListParser.h"
+
 namespace {
 
 std::string str(const vqString& s) { return std::string(s.data(), s.length()); }
@@ -60,7 +62,7 @@ TEST(kroFunction, ParseArgumentsSplitsWords) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     kroFunction f;
-    f.parseArguments(c.token);
+    f.parseArguments(c.token, 0);
     EXPECT_EQ(c.args, dumpArgs(f));
     EXPECT_EQ(0, f.numChildren());  // arguments are not in the tree
     for (const auto& a : f.args) EXPECT_EQ(nullptr, a->parent());
@@ -75,7 +77,7 @@ TEST(kroFunction, PrintsTheSignature) {
     const char* returnType;  // with the token before it, for parseReturnArg
     const char* returnLast;
     const char* arguments;
-    const char* parent;  // initializer made by setName, when set
+    const char* parent;  // initializer named by kroListParser::readName, when set
     const char* printed;
   } cases[] = {
       {"method", 2, "get", "int", "", "(int a)", nullptr, "int  Foo::get(int a)"},
@@ -100,9 +102,12 @@ TEST(kroFunction, PrintsTheSignature) {
     f.className = "Foo";
     f.name = c.name;
     f.style = c.style;
-    f.parseArguments(c.arguments);
+    f.parseArguments(c.arguments, 0);
     if (c.returnType != nullptr) f.parseReturnArg(c.returnType, c.returnLast);
-    if (c.parent != nullptr) f.parentClass = std::make_unique<kroVariable>(c.parent);
+    if (c.parent != nullptr) {
+      f.parentClass = std::make_unique<kroVariable>();
+      kroListParser::readName(f.parentClass.get(), c.parent, 0);
+    }
     EXPECT_EQ(c.printed, str(f.print()));
   }
 }
@@ -111,19 +116,18 @@ TEST(kroFunction, IdentifierInitializerPrintsBareName) {
   kroFunction f;
   f.className = "Foo";
   f.name = "Foo";
-  f.parentClass = std::make_unique<kroVariable>(vqString("Base"));
-  f.parentClass->parseArguments("(a)");
+  f.parentClass = std::make_unique<kroVariable>();
+  kroListParser::readName(f.parentClass.get(), "Base", 0);
+  kroListParser::readList(f.parentClass.get(), "(a)", 0);
   EXPECT_EQ(1, f.parentClass->numChildren());
   EXPECT_STREQ("Foo::Foo() : Base", f.print().c_str());
 }
 
-// Runs parseArguments on token with the given debug level and returns what it wrote.
-std::string traceOf(const char* level, const char* token) {
-  setenv("KROSCRIPTOR_DEBUG", level, 1);
+// Runs parseArguments on token at the given debug level and returns what it wrote.
+std::string traceOf(int level, const char* token) {
   kroFunction f;
-  unsetenv("KROSCRIPTOR_DEBUG");
   testing::internal::CaptureStdout();
-  f.parseArguments(token);
+  f.parseArguments(token, level);
   return testing::internal::GetCapturedStdout();
 }
 
@@ -131,7 +135,7 @@ TEST(kroFunction, TraceLines) {
   EXPECT_EQ(
       "kroFunction: creating new variable: a\n"
       "kroFunction: creating new variable: p\n",
-      traceOf("2", "(int a, *p)"));
+      traceOf(2, "(int a, *p)"));
   EXPECT_EQ(
       "kroFunction: new character: i\n"
       "kroFunction: new character: n\n"
@@ -144,8 +148,8 @@ TEST(kroFunction, TraceLines) {
       "kroFunction: new character: *\n"
       "kroFunction: new character: p\n"
       "kroFunction: creating new variable: p\n",
-      traceOf("5", "(int a, *p)"));
-  EXPECT_EQ("", traceOf("1", "(int a, *p)"));
+      traceOf(5, "(int a, *p)"));
+  EXPECT_EQ("", traceOf(1, "(int a, *p)"));
 }
 
 }  // namespace

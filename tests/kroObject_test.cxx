@@ -106,25 +106,4 @@ TEST(kroObject, VeryDeepTreeIsDestroyedWithoutRecursion) {
   delete root;  // a recursive teardown would overflow the stack here
 }
 
-TEST(kroObject, DebugLevelReadAsAtoiAtConstruction) {
-  struct Row {
-    const char* value;  // null: unset
-    int level;
-  } rows[] = {{nullptr, 0}, {"5", 5}, {"3x", 3}, {"x", 0}, {" 2", 2}, {"-1", -1}};
-  class Probe : public kroObject {
-   public:
-    int level() const { return debug; }
-  };
-  for (const Row& r : rows) {
-    SCOPED_TRACE(r.value ? r.value : "(unset)");
-    if (r.value)
-      setenv("KROSCRIPTOR_DEBUG", r.value, 1);
-    else
-      unsetenv("KROSCRIPTOR_DEBUG");
-    Probe p;
-    unsetenv("KROSCRIPTOR_DEBUG");
-    EXPECT_EQ(r.level, p.level());
-  }
-}
-
 }  // namespace

@@ -130,15 +130,31 @@ bool hasOldTime(const std::string& path) {
          st.st_mtim.tv_nsec == kOldTime.tv_nsec;
 }
 
-// Writes page to path through a stream, in pieces of changing size as the page writers make
-// them. True when the open, every write and the close succeeded.
-bool writePage(kroPageFile& file, const std::string& path, const std::string& page) {
+// How writePage hands the bytes over: through a stream, in pieces of changing size as the
+// page writers make them; whole in place, as the page sink does; or a third through the
+// stream, the next third in place and the rest appended.
+enum class Handing { kStream, kInPlace, kMixed };
+
+// Writes page to path as handing says. True when the open, every write and the close
+// succeeded.
+bool writePage(kroPageFile& file, const std::string& path, const std::string& page,
+               Handing handing = Handing::kStream) {
   if (!file.open(path.c_str())) return false;
   std::ostream out(&file);
-  for (size_t at = 0; at < page.size();) {
-    size_t n = std::min(page.size() - at, 1 + at % 5000);
+  if (handing == Handing::kInPlace) {
+    file.appendInPlace(page.data(), page.size());
+    return file.close();
+  }
+  const size_t streamed = handing == Handing::kMixed ? page.size() / 3 : page.size();
+  for (size_t at = 0; at < streamed;) {
+    size_t n = std::min(streamed - at, 1 + at % 5000);
     out.write(page.data() + at, static_cast<std::streamsize>(n));
     at += n;
+  }
+  if (handing == Handing::kMixed) {
+    const size_t inPlace = page.size() / 3;
+    file.appendInPlace(page.data() + streamed, inPlace);
+    file.append(page.data() + streamed + inPlace, page.size() - streamed - inPlace);
   }
   return file.close() && out.good();
 }
@@ -198,8 +214,8 @@ TEST_F(kroPageFileTest, WritesOnlyAPageThatDiffers) {
       {"shorter", true, page + "more", page, Stamp::kNew},
       {"empty over a page", true, page, "", Stamp::kNew},
       {"larger than the buffer, the same", true, huge, huge, Stamp::kKept},
-      {"larger than the buffer, differs in the first piece", true, huge,
-       withByte(huge, 10, '#'), Stamp::kNew},
+      {"larger than the buffer, differs in the first piece", true, huge, withByte(huge, 10, '#'),
+       Stamp::kNew},
       {"the same again, after one larger than the buffer", true, page, page, Stamp::kKept},
       {"larger than the buffer, differs at the end", true, huge,
        withByte(huge, huge.size() - 1, '#'), Stamp::kNew},
@@ -207,22 +223,27 @@ TEST_F(kroPageFileTest, WritesOnlyAPageThatDiffers) {
       {"larger than the buffer over a shorter file", true, page, huge, Stamp::kNew},
       {"short over a file larger than the buffer", true, huge, page, Stamp::kNew},
   };
-  kroPageFile file;
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    // An existing file is rewritten in place, so that each row finds the same file as the
-    // row before, as a second run does.
-    if (c.exists) {
-      ASSERT_TRUE(writeFile(path_, c.old));
-      ASSERT_TRUE(setOldTime(path_));
-    } else {
-      unlink(path_.c_str());
+  for (Handing handing : {Handing::kStream, Handing::kInPlace, Handing::kMixed}) {
+    SCOPED_TRACE(handing == Handing::kStream    ? "streamed"
+                 : handing == Handing::kInPlace ? "in place"
+                                                : "streamed, in place, appended");
+    kroPageFile file;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      // An existing file is rewritten in place, so that each row finds the same file as the
+      // row before, as a second run does.
+      if (c.exists) {
+        ASSERT_TRUE(writeFile(path_, c.old));
+        ASSERT_TRUE(setOldTime(path_));
+      } else {
+        unlink(path_.c_str());
+      }
+      ASSERT_TRUE(writePage(file, path_, c.page, handing));
+      EXPECT_FALSE(file.isOpen());
+      EXPECT_EQ("", difference(c.page, readFile(path_)));
+      EXPECT_EQ(c.stamp == Stamp::kKept, hasOldTime(path_));
+      EXPECT_EQ(std::vector<std::string>(), othersIn(dir_.path()));
     }
-    ASSERT_TRUE(writePage(file, path_, c.page));
-    EXPECT_FALSE(file.isOpen());
-    EXPECT_EQ("", difference(c.page, readFile(path_)));
-    EXPECT_EQ(c.stamp == Stamp::kKept, hasOldTime(path_));
-    EXPECT_EQ(std::vector<std::string>(), othersIn(dir_.path()));
   }
 }
 

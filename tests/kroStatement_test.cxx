@@ -49,7 +49,7 @@ void checkRows(const Row* rows, int n) {
     SCOPED_TRACE(std::string(row.keyword) + " " + row.condition);
     kroStatement s;
     s.name = row.keyword;
-    s.parseConditionals(row.condition);
+    s.parseConditionals(row.condition, 0);
     expectConditionals(s, row.count, row.conds);
     EXPECT_STREQ(row.printed, s.print().c_str());
   }
@@ -59,9 +59,14 @@ const char* const I = "identifier";
 
 TEST(kroStatement, SplitsConditionsIntoConditionals) {
   const Row rows[] = {
-      {"if", "(a == b && c != d)", 2,
-       {{"a", I, "==", "b", I, 2}, {"c", I, "!=", "d", I, 0}}, "if (a == b && c != d)"},
-      {"for", "(i = 0; i < n; i++)", 3,
+      {"if",
+       "(a == b && c != d)",
+       2,
+       {{"a", I, "==", "b", I, 2}, {"c", I, "!=", "d", I, 0}},
+       "if (a == b && c != d)"},
+      {"for",
+       "(i = 0; i < n; i++)",
+       3,
        {{"i", I, "=", "0", I, 3}, {"i", I, "<", "n", I, 3}, {"i++", I, "", "", "", 0}},
        "for (i = 0; i < n; i++)"},
       {"while", "(!done)", 1, {{"", I, "!", "done", I, 0}}, "while ( ! done)"},
@@ -85,10 +90,12 @@ TEST(kroStatement, GroupsAndCallsKeepTheirParentheses) {
       {"if", "((a) == b)", 1, {{"a", I, "==", "", I, 0}}, "if (a == )"},
       // A group may open the right side too.
       {"if", "(a == (b))", 1, {{"a", I, "==", "b", I, 0}}, "if (a == b)"},
-      {"if", "(f(x, y) == 1)", 1, {{"f", "functioncall", "==", "1", I, 0}},
-       "if (f(x, y) == 1)"},
+      {"if", "(f(x, y) == 1)", 1, {{"f", "functioncall", "==", "1", I, 0}}, "if (f(x, y) == 1)"},
       // Parentheses do not protect a connective: the call is cut at "&&".
-      {"if", "(f(a && b))", 2, {{"f(a", I, "", "", "", 2}, {"b", I, "", "", "", 0}},
+      {"if",
+       "(f(a && b))",
+       2,
+       {{"f(a", I, "", "", "", 2}, {"b", I, "", "", "", 0}},
        "if (f(a && b)"},
   };
   checkRows(rows, sizeof rows / sizeof rows[0]);
@@ -98,16 +105,17 @@ TEST(kroStatement, QuotesHideOperatorsConnectivesAndParentheses) {
   const Row rows[] = {
       // Spaces are dropped even inside quotes.
       {"if", "(s == \"a b\")", 1, {{"s", I, "==", "ab", "text", 0}}, "if (s == \"ab\")"},
-      {"if", "(s == \"a && b\")", 1, {{"s", I, "==", "a&&b", "text", 0}},
-       "if (s == \"a&&b\")"},
+      {"if", "(s == \"a && b\")", 1, {{"s", I, "==", "a&&b", "text", 0}}, "if (s == \"a&&b\")"},
       {"if", "(s == \"x)=\")", 1, {{"s", I, "==", "x)=", "text", 0}}, "if (s == \"x)=\")"},
       // A double quote inside single quotes opens nothing.
-      {"if", "(c == '\"' && d)", 2, {{"c", I, "==", "'\"'", I, 2}, {"d", I, "", "", "", 0}},
+      {"if",
+       "(c == '\"' && d)",
+       2,
+       {{"c", I, "==", "'\"'", I, 2}, {"d", I, "", "", "", 0}},
        "if (c == '\"' && d)"},
       {"if", "(c == ')')", 1, {{"c", I, "==", "')'", I, 0}}, "if (c == ')')"},
       // An escaped quote does not close the string; the backslash is kept inside quotes.
-      {"if", "(s == \"a\\\"b\")", 1, {{"s", I, "==", "a\\\"b", "text", 0}},
-       "if (s == \"a\\\"b\")"},
+      {"if", "(s == \"a\\\"b\")", 1, {{"s", I, "==", "a\\\"b", "text", 0}}, "if (s == \"a\\\"b\")"},
       // Outside quotes a backslash is dropped and the character after it is plain: the
       // escaped "(" raises no depth, so the first ")" closes the condition.
       {"if", "(\\(a) || b)", 1, {{"a", I, "", "", "", 0}}, "if (a)"},
@@ -139,9 +147,15 @@ TEST(kroStatement, UnclosedConditionStopsAtEndOfText) {
       {"if", "(a\\)", 1, {{"a)", "functioncall", "", "", "", 0}}, "if (a)())"},
       // The quote after an escaped backslash does not close the string: everything after it,
       // the connective and the ")" included, stays inside.
-      {"if", "(s == \"a\\\\\" && t", 1, {{"s", I, "==", "\"a\\\\\"&&t", I, 0}},
+      {"if",
+       "(s == \"a\\\\\" && t",
+       1,
+       {{"s", I, "==", "\"a\\\\\"&&t", I, 0}},
        "if (s == \"a\\\\\"&&t)"},
-      {"if", "(s == \"a\\\\\")", 1, {{"s", I, "==", "\"a\\\\\")", "functioncall", 0}},
+      {"if",
+       "(s == \"a\\\\\")",
+       1,
+       {{"s", I, "==", "\"a\\\\\")", "functioncall", 0}},
        "if (s == \"a\\\\\")())"},
   };
   checkRows(rows, sizeof rows / sizeof rows[0]);
@@ -153,7 +167,7 @@ TEST(kroStatement, NulCharacterIsNotTheEnd) {
   token.append('\0');
   token.append("b == c)");
   kroStatement s;
-  s.parseConditionals(token);
+  s.parseConditionals(token, 0);
   ASSERT_EQ(1u, s.args.size());
   EXPECT_EQ(3, s.args[0]->first.name.length());
   EXPECT_STREQ("==", s.args[0]->test.c_str());
@@ -171,8 +185,11 @@ TEST(kroStatement, DeeplyNestedConditionIsHandled) {
       {"if", closed.c_str(), 1, {{"a", I, "", "", "", 0}}, "if (a)"},
       {"if", unclosed.c_str(), 1, {{"a", I, "", "", "", 0}}, "if (a)"},
       {"if", right.c_str(), 1, {{"x", I, "==", "b", I, 0}}, "if (x == b)"},
-      {"if", both.c_str(), 2,
-       {{"a", I, "==", "b", I, 2}, {"c", I, "", "", "", 0}}, "if (a == b && c)"},
+      {"if",
+       both.c_str(),
+       2,
+       {{"a", I, "==", "b", I, 2}, {"c", I, "", "", "", 0}},
+       "if (a == b && c)"},
   };
   checkRows(rows, sizeof rows / sizeof rows[0]);
 }
@@ -204,7 +221,7 @@ TEST(kroConditional, NewConditionalIsEmpty) {
 TEST(kroStatement, OwnsConditionalsOutsideTheTree) {
   kroStatement* s = new kroStatement;
   s->name = "if";
-  s->parseConditionals("(f(a, g(b)) == \"x\" || y)");
+  s->parseConditionals("(f(a, g(b)) == \"x\" || y)", 0);
   s->addChild(new kroStatement);
   ASSERT_EQ(2u, s->args.size());
   EXPECT_EQ(1, s->numChildren());
@@ -219,25 +236,21 @@ TEST(kroStatement, OwnsConditionalsOutsideTheTree) {
 
 class TraceTest : public ::testing::Test {
  protected:
-  void TearDown() override { unsetenv("KROSCRIPTOR_DEBUG"); }
-
-  // Parses the condition with a statement built at the given debug level; returns stdout.
-  std::string parseAt(const char* level, const char* condition) {
-    setenv("KROSCRIPTOR_DEBUG", level, 1);
+  // Parses the condition at the given debug level; returns stdout.
+  std::string parseAt(int level, const char* condition) {
     kroStatement s;
-    unsetenv("KROSCRIPTOR_DEBUG");
     testing::internal::CaptureStdout();
-    s.parseConditionals(condition);
+    s.parseConditionals(condition, level);
     return testing::internal::GetCapturedStdout();
   }
 };
 
 TEST_F(TraceTest, CreationLinesFromLevelTwo) {
-  EXPECT_EQ("", parseAt("1", "( a<=b || c)"));
+  EXPECT_EQ("", parseAt(1, "( a<=b || c)"));
   EXPECT_EQ(
       "kroStatement: creating new conditional: a <= b || \n"
       "kroStatement: creating new conditional: c\n",
-      parseAt("2", "( a<=b || c)"));
+      parseAt(2, "( a<=b || c)"));
 }
 
 // Blanks before a conditional, connectives and the closing ")" are not traced; a blank met
@@ -252,7 +265,7 @@ TEST_F(TraceTest, CharacterLinesFromLevelFive) {
       "kroStatement: creating new conditional: a <= b || \n"
       "kroStatement: new character: c\n"
       "kroStatement: creating new conditional: c\n",
-      parseAt("5", "( a<=b || c)"));
+      parseAt(5, "( a<=b || c)"));
 }
 
 }  // namespace

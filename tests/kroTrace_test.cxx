@@ -1,31 +1,21 @@
 #include "kroTrace.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include "test_support.h"
 
 namespace {
 
-TEST(kroTraceTest, SteadyKeepsTheLevelReadAtItsStart) {
-  DebugLevel level("2");  // the test changes it further; the guard restores it at the end
-  EXPECT_EQ(2, kroTrace::debugLevel());
-  {
-    kroTrace::Steady outer;
-    setenv("KROSCRIPTOR_DEBUG", "4", 1);
-    EXPECT_EQ(2, kroTrace::debugLevel());
-    {
-      kroTrace::Steady inner;  // reads the environment anew
-      EXPECT_EQ(4, kroTrace::debugLevel());
-      unsetenv("KROSCRIPTOR_DEBUG");
-      EXPECT_EQ(4, kroTrace::debugLevel());
-    }
-    EXPECT_EQ(2, kroTrace::debugLevel());
+TEST(kroTraceTest, DebugLevelReadAsAtoi) {
+  const struct {
+    const char* value;  // null: unset
+    int level;
+  } rows[] = {{nullptr, 0}, {"5", 5}, {"3x", 3}, {"x", 0}, {" 2", 2}, {"-1", -1}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.value ? r.value : "(unset)");
+    DebugLevel level(r.value);
+    EXPECT_EQ(r.level, kroTrace::debugLevel());
   }
-  // Outside every Steady the environment is read at each call.
-  EXPECT_EQ(0, kroTrace::debugLevel());
-  setenv("KROSCRIPTOR_DEBUG", "3x", 1);
-  EXPECT_EQ(3, kroTrace::debugLevel());
 }
 
 }  // namespace

@@ -17,7 +17,8 @@ struct Variables {
     for (const std::string& name : names) add(name);
   }
   kroVariable* add(const std::string& name) {
-    owned.emplace_back(new kroVariable(vqString(name.c_str())));
+    owned.emplace_back(new kroVariable);
+    owned.back()->name = name.c_str();
     list.push_back(owned.back().get());
     return owned.back().get();
   }
@@ -74,7 +75,8 @@ TEST(vqNameIndex, VariableListedTwiceCountsAtItsFirstPlace) {
 TEST(vqNameIndex, EmptyListKnowsNoName) {
   Variables variables;
   vqNameIndex index(variables.list);
-  kroVariable other(vqString("ev"));
+  kroVariable other;
+  other.name = "ev";
   const vqNameIndex::Namesakes namesakes = index.namesakesBefore(&other);
   EXPECT_EQ(0, index.groups());
   EXPECT_EQ(-1, namesakes.group);

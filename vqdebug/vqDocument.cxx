@@ -1,6 +1,6 @@
 // author: the kroScriptor team
 // description: The message page: messages, events, keys and debug flags of a node
-// revision: 12/16/26 documentation tags
+// revision: 12/17/26 debug level passed in, read once per run
 // category: Message tool
 
 // How the Messages section is made.
@@ -57,9 +57,7 @@ kroObject* commentBefore(kroObject* parent, int i) {
   return before;
 }
 
-void writeText(std::ostream& fout, const vqString& text) {
-  fout.write(text.data(), text.length());
-}
+void writeText(std::ostream& fout, const vqString& text) { fout.write(text.data(), text.length()); }
 
 // The comment cell's content: the comment, emphasised, or nothing.
 void writeCommentCell(std::ostream& fout, const char* open, const vqString* comment) {
@@ -135,7 +133,7 @@ bool lastArgument(kroObject* parent, int i, const vqString& message) {
 
 }  // namespace
 
-vqDocument::vqDocument() : tableBegin(false) {
+vqDocument::vqDocument(int debug) : kroDocument(debug), tableBegin(false) {
   templateFile = "vqClass.template";
   types.insert("vqString");
 }
@@ -423,29 +421,31 @@ void vqDocument::printDebugsHTML(kroObject* object, std::ostream& fout) {
 
 bool vqDocument::render(std::string* page) {
   registrationsOf_ = nullptr;  // each page walks the tree as it is now
-  return renderPage([this](const vqString& content, std::ostream& fout) {
-    if (content.contains("\"header\"")) {
-      printHeaderHTML(fout);
-    } else if (content.contains("\"messages\"")) {
-      printMessagesHTML(fout);
-      printEndTableHTML(fout);
-    } else if (content.contains("\"events\"")) {
-      printEventsHTML(root, fout);
-      printEndTableHTML(fout);
-    } else if (content.contains("\"keys\"")) {
-      printKeysHTML(root, fout);
-      printEndTableHTML(fout);
-    } else if (content.contains("\"debugs\"")) {
-      printDebugsHTML(root, fout);
-      printEndTableHTML(fout);
-    } else if (content.contains("\"print\"")) {
-      printHTML(root, fout);
-    } else if (content.contains("\"comments\"")) {
-      printCommentsHTML(root, vqString(), fout);
-    } else if (content.contains("\"baseclass\"")) {
-      printBaseClassHTML(fout);
-    } else if (content.contains("\"source\"")) {
-      printSourceHTML(fout);
-    }
-  }, page);
+  return renderPage(
+      [this](const vqString& content, std::ostream& fout) {
+        if (content.contains("\"header\"")) {
+          printHeaderHTML(fout);
+        } else if (content.contains("\"messages\"")) {
+          printMessagesHTML(fout);
+          printEndTableHTML(fout);
+        } else if (content.contains("\"events\"")) {
+          printEventsHTML(root, fout);
+          printEndTableHTML(fout);
+        } else if (content.contains("\"keys\"")) {
+          printKeysHTML(root, fout);
+          printEndTableHTML(fout);
+        } else if (content.contains("\"debugs\"")) {
+          printDebugsHTML(root, fout);
+          printEndTableHTML(fout);
+        } else if (content.contains("\"print\"")) {
+          printHTML(root, fout);
+        } else if (content.contains("\"comments\"")) {
+          printCommentsHTML(root, vqString(), fout);
+        } else if (content.contains("\"baseclass\"")) {
+          printBaseClassHTML(fout);
+        } else if (content.contains("\"source\"")) {
+          printSourceHTML(fout);
+        }
+      },
+      page);
 }

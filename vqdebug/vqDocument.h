@@ -18,13 +18,14 @@
 #ifndef VQ_VQDOCUMENT_H_
 #define VQ_VQDOCUMENT_H_
 
+#include <memory>
 #include <ostream>
 #include <string>
-#include <memory>
 #include <vector>
 
 #include "kroDocument.h"
 #include "kroObject.h"
+#include "kroTrace.h"
 #include "kroVariable.h"
 #include "vqString.h"
 
@@ -33,8 +34,9 @@ class vqNameIndex;
 class vqDocument : public kroDocument {
  public:
   // Takes "vqClass.template" as page template and knows "vqString" as a type name, so that
-  // declarations of the framework's strings become declared variables.
-  vqDocument();
+  // declarations of the framework's strings become declared variables. debug is the debug
+  // level, as for kroDocument.
+  explicit vqDocument(int debug = kroTrace::debugLevel());
   ~vqDocument() override;
 
   // Renders the message page from the page template (report() writes it, named after the

@@ -1,13 +1,13 @@
 // author: the kroScriptor team
 // description: Project driver that writes message pages for whole directories
-// revision: 12/16/26 documentation tags
+// revision: 12/17/26 debug level passed in, read once per run
 // category: Message tool
 
 #include "vqScriptor.h"
 
 #include "vqDocument.h"
 
-vqScriptor::vqScriptor() {
+vqScriptor::vqScriptor(int debug) : kroScriptor(debug) {
   setIndex("vqIndex.template");
   setTemplate("vqClass.template");
   setRevisions("vqRevisions.template");
@@ -15,4 +15,4 @@ vqScriptor::vqScriptor() {
 
 vqScriptor::~vqScriptor() = default;
 
-kroDocument* vqScriptor::createDocument() { return new vqDocument; }
+kroDocument* vqScriptor::createDocument() { return new vqDocument(debug); }

@@ -10,16 +10,18 @@
 
 #include "kroDocument.h"
 #include "kroScriptor.h"
+#include "kroTrace.h"
 
 class vqScriptor : public kroScriptor {
  public:
-  vqScriptor();
+  // debug is the debug level of the run, as for kroScriptor.
+  explicit vqScriptor(int debug = kroTrace::debugLevel());
   ~vqScriptor() override;
 
   vqScriptor(const vqScriptor&) = delete;
   vqScriptor& operator=(const vqScriptor&) = delete;
 
-  // A new vqDocument; the caller owns it.
+  // A new vqDocument with the run's debug level; the caller owns it.
   kroDocument* createDocument() override;
 };
 

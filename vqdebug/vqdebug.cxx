@@ -1,6 +1,6 @@
 // author: the kroScriptor team
 // description: The vqdebug program: the message page of one node source
-// revision: 12/16/26 documentation tags
+// revision: 12/17/26 debug level passed in, read once per run
 // category: Message tool
 
 // vqdebug: documents the network messages, events, keys and debug flags of one node source
@@ -13,6 +13,7 @@
 
 #include "kroAllocator.h"
 #include "kroCommandLine.h"
+#include "kroTrace.h"
 #include "vqDocument.h"
 #include "vqString.h"
 
@@ -40,7 +41,7 @@ int main(int argc, char** argv) {
   if (arguments[0][0] != '/') path = "./";
   path.append(arguments[0].c_str());
 
-  vqDocument document;
+  vqDocument document(kroTrace::debugLevel());  // the level, read once for the run
   document.analyze(path);
 
   if (arguments.size() > 1) {
