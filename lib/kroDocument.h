@@ -24,6 +24,7 @@
 #include "kroObject.h"
 #include "kroPageTemplate.h"
 #include "kroStatement.h"
+#include "kroSymbolList.h"
 #include "kroTrace.h"
 #include "kroVariable.h"
 #include "vqString.h"
@@ -68,6 +69,12 @@ class kroDocument {
   // word sets, keeping the tags: a run need not keep a document's tree once its page is
   // rendered.
   void releaseTree();
+  // Keeps the class, name and line of every function of the tree in symbols(), for the
+  // index page's search; the lines only when the last rendering linked to them (the page
+  // has a source view), 0 otherwise. Call it after render() and before releaseTree().
+  void keepSymbols();
+  // What keepSymbols() kept; empty before it is called.
+  const kroSymbolList& symbols() const { return symbols_; }
 
   // The name of the page of the source file at path, without directory and ".html": the
   // file's name without its directory and its last extension.
@@ -160,6 +167,7 @@ class kroDocument {
   vqString revisionsPage_;
   vqString sourcePath_;  // the path analyze() read
   bool linkLines_;
+  kroSymbolList symbols_;
 
  private:
   // The analyzer's rules, one per kind of element; each works on the token in hand and may
