@@ -190,7 +190,7 @@ std::vector<kroSearchData::File> kroSearchData::files(long shardThreshold) const
     out.push_back(']');
   }
   out.append("],");
-  if (functionCount() <= shardThreshold) {
+  if (symbolCount() <= shardThreshold) {
     appendFunctions(&out, 0);
     out.append("}");
     out.append(kPushEnd);

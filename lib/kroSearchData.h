@@ -15,11 +15,11 @@
 //                                       file (index into "p"), the class (index into that
 //                                       file's classes), then name and line pairs (line 0:
 //                                       the page has no line anchors, link the page itself)
-// With more functions than the shard threshold, the main file has "s", a string of shard
-// keys, in place of "f", and the functions whose names have key k are in kroSearch-k.js,
-// whose object is {"k": "k", "f": [...]}; a page loads a shard when a query needs it. The key
-// of a name is its first character folded to lower case when it is an ASCII letter, "_" for
-// anything else.
+// With more symbols (categories, files, classes and functions) than the shard threshold, the
+// main file has "s", a string of shard keys, in place of "f", and the functions whose names
+// have key k are in kroSearch-k.js, whose object is {"k": "k", "f": [...]}; a page loads a
+// shard when a query needs it. The key of a name is its first character folded to lower case
+// when it is an ASCII letter, "_" for anything else.
 //
 // Every string is escaped for both JSON and script: quotes, backslashes, control characters,
 // U+2028 and U+2029, and "<" (so that no "</script" or "<!--" can appear); bytes that are not
@@ -56,7 +56,7 @@ class kroSearchData {
   long symbolCount() const;
   long functionCount() const;
 
-  // The data files, the main one first, then the shards (when there are more functions than
+  // The data files, the main one first, then the shards (when there are more symbols than
   // shardThreshold) in byte order of their keys.
   std::vector<File> files(long shardThreshold = kShardThreshold) const;
 

@@ -114,7 +114,7 @@ TEST(kroSearchData, OneFileHoldsEverythingUpToTheThreshold) {
   Fixture fixture;
   EXPECT_EQ(fixture.data.functionCount(), 5);
   EXPECT_EQ(fixture.data.symbolCount(), 1 + 2 + 3 + 5);  // categories, files, classes, functions
-  const std::vector<kroSearchData::File> files = fixture.data.files(5);
+  const std::vector<kroSearchData::File> files = fixture.data.files(11);
   ASSERT_EQ(files.size(), 1u);
   EXPECT_EQ(files[0].name, "kroSearch.js");
   EXPECT_EQ(files[0].bytes,
@@ -127,7 +127,7 @@ TEST(kroSearchData, OneFileHoldsEverythingUpToTheThreshold) {
 
 TEST(kroSearchData, ManyFunctionsGoIntoShardsByTheirFirstLetter) {
   Fixture fixture;
-  const std::vector<kroSearchData::File> files = fixture.data.files(4);
+  const std::vector<kroSearchData::File> files = fixture.data.files(10);
   std::vector<std::string> names;
   for (const kroSearchData::File& file : files) {
     names.push_back(file.name);
