@@ -28,7 +28,6 @@
 
 #include "kroDocument.h"
 
-
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -111,9 +110,9 @@ const int kMaxNameTokensBefore = 6;
 
 // Words that may stand before a name that begins with "::" without being part of it.
 bool isTypeOrSpecifier(const vqString& word) {
-  static const char* const kWords[] = {"void",   "bool",    "char",     "short",  "int",
-                                       "long",   "float",   "double",   "signed", "unsigned",
-                                       "auto",   "const",   "volatile", "static", "inline",
+  static const char* const kWords[] = {"void",   "bool",    "char",      "short",  "int",
+                                       "long",   "float",   "double",    "signed", "unsigned",
+                                       "auto",   "const",   "volatile",  "static", "inline",
                                        "extern", "virtual", "constexpr", "friend", "typename"};
   for (const char* w : kWords) {
     if (word == w) return true;
@@ -133,12 +132,11 @@ int nameTokensBefore(kroDocStream& tokenStream, const vqString& token) {
     if (count == kMaxNameTokensBefore) return 0;
     const vqString& before = tokenStream.last(count + 1);
     const int n = before.length();
-    if (n == 0 || before[0] == '(' || before[0] == '"' || before[0] == '\'' ||
-        before[0] == '/') {
+    if (n == 0 || before[0] == '(' || before[0] == '"' || before[0] == '\'' || before[0] == '/') {
       return 0;
     }
-    if (needName && ((!isNameChar(before[n - 1]) && before[n - 1] != '>') ||
-                     isTypeOrSpecifier(before))) {
+    if (needName &&
+        ((!isNameChar(before[n - 1]) && before[n - 1] != '>') || isTypeOrSpecifier(before))) {
       return 0;
     }
     needName = false;
@@ -703,7 +701,9 @@ class PageText {
     return spill();
   }
   // Text from code: every markup character escaped.
-  PageText& escaped(const vqString& s) { return converted(s.data(), s.length(), &kroHtml::escapeInto); }
+  PageText& escaped(const vqString& s) {
+    return converted(s.data(), s.length(), &kroHtml::escapeInto);
+  }
   PageText& escaped(const std::string& s) {
     return converted(s.data(), static_cast<int>(s.size()), &kroHtml::escapeInto);
   }
@@ -782,9 +782,7 @@ void kroDocument::setProjectPages(const vqString& indexPage, const vqString& rev
   revisionsPage_ = revisionsPage;
 }
 
-vqString kroDocument::pageName() {
-  return pageName_.length() > 0 ? pageName_ : getTag("filename");
-}
+vqString kroDocument::pageName() { return pageName_.length() > 0 ? pageName_ : getTag("filename"); }
 
 void kroDocument::printBaseClassHTML(std::ostream& out) {
   const vqString& base = getTag("parentname");
@@ -1003,9 +1001,8 @@ void kroDocument::printHTML(kroObject* object, std::ostream& page) {
       }
     } else if (isType(child, Kind::kFunction) || isType(child, Kind::kStatement)) {
       printInto(child, &printed);
-      const int line = isType(child, Kind::kFunction) && linkLines_
-                           ? static_cast<kroFunction*>(child)->line
-                           : 0;
+      const int line =
+          isType(child, Kind::kFunction) && linkLines_ ? static_cast<kroFunction*>(child)->line : 0;
       if (line > 0) writeLineLink(fout, line);
       fout.escaped(printed) << (line > 0 ? "</a><br>\n" : "<br>\n");
       stack.push_back({child, 0, false});  // invalidates `level`
@@ -1121,7 +1118,7 @@ void kroDocument::printCommentsHTML(kroObject* object, const vqString& level, st
       kroFunction* function = static_cast<kroFunction*>(child);
       fout << (function->style == kroFunction::kConstructor  ? "<p>constructor "
                : function->style == kroFunction::kDestructor ? "<p>destructor "
-                                       : "<p>method ");
+                                                             : "<p>method ");
       const int line = linkLines_ ? function->line : 0;
       if (line > 0) writeLineLink(fout, line);
       fout << "<b>";
@@ -1138,8 +1135,14 @@ void kroDocument::printCommentsHTML(kroObject* object, const vqString& level, st
     } else if (isType(child, Kind::kStatement)) {
       at.newLevelCount = at.comments;
       setNewLevel(at, at.newLevelCount);
-      Level inner = {child,    0, at.levelStart, static_cast<int>(number.size()) - at.levelStart,
-                     at.levelParts + 1, 0, -1, false};
+      Level inner = {child,
+                     0,
+                     at.levelStart,
+                     static_cast<int>(number.size()) - at.levelStart,
+                     at.levelParts + 1,
+                     0,
+                     -1,
+                     false};
       stack.push_back(inner);  // invalidates `at`
     }
   }

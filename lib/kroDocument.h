@@ -2,8 +2,8 @@
 // and builds a tree of code objects (functions, comments, statements, variables), four flat
 // lists that borrow the same objects in the order they were found, and a tag table of
 // documentation texts (author, description, revision, category, file name, directory, base
-// class). Afterwards the document renders its class page (render, report), answers tag queries and can
-// dump its lists as plain text.
+// class). Afterwards the document renders its class page (render, report), answers tag queries and
+// can dump its lists as plain text.
 //
 // The document owns its tree and its tag table; the lists never own. Data members are
 // protected so that a derived document (the message tool's) can read and extend them.
@@ -11,12 +11,12 @@
 #ifndef KRO_KRODOCUMENT_H_
 #define KRO_KRODOCUMENT_H_
 
-#include <ostream>
-#include <string>
 #include <functional>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "kroComment.h"

@@ -30,8 +30,8 @@ class kroPageTemplate;
 
 class kroIndexPlan {
  public:
-  static const char kMetaName[];       // "\"kroScriptor\""
-  static const char kOwnMetaName[];    // "\"kroScriptor-index\""
+  static const char kMetaName[];     // "\"kroScriptor\""
+  static const char kOwnMetaName[];  // "\"kroScriptor-index\""
 
   enum Kind {
     kCategory,         // one category's documents

@@ -30,16 +30,15 @@
 #include "kroScriptor.h"
 
 #include <dirent.h>
-#include <fcntl.h>
-#include <limits.h>
-#include <stdlib.h>
 #include <errno.h>
+#include <fcntl.h>
 #include <fnmatch.h>
+#include <limits.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
 #include <time.h>
-
 #include <unistd.h>
 
 #include <algorithm>
@@ -187,7 +186,8 @@ bool makeDirectories(const std::string& directory) {
 // The record of the pages a run made, in the output directory: this header line, then one
 // path below the output directory per line, in byte order.
 const char kRecordName[] = ".kroScriptor-pages";
-const char kRecordHeader[] = "# pages made by kroScriptor; a later run removes those it no longer makes\n";
+const char kRecordHeader[] =
+    "# pages made by kroScriptor; a later run removes those it no longer makes\n";
 const char kForeignRecordStart[] = "WARNING: kroScriptor: cannot use the page record '";
 const char kForeignRecordEnd[] = "'; no page is removed\n";
 
@@ -302,8 +302,8 @@ void kroScriptor::writeSummary() {
   char line[256];
   snprintf(line, sizeof(line),
            "%s: %d sources, %d pages written, %d unchanged, %d removed, %d warnings in %.2f s\n",
-           summaryProgram_, static_cast<int>(documents.size()), sink_.written(),
-           sink_.unchanged(), removed_, warnings_, seconds);
+           summaryProgram_, static_cast<int>(documents.size()), sink_.written(), sink_.unchanged(),
+           removed_, warnings_, seconds);
   warn(line);
 }
 
@@ -370,7 +370,9 @@ bool kroScriptor::scan(const vqString& directory, bool reportErrors,
     }
     closedir(dir);
     std::sort(subdirectories.begin(), subdirectories.end(),
-              [](const std::string& a, const std::string& b) { return strcmp(a.c_str(), b.c_str()) < 0; });
+              [](const std::string& a, const std::string& b) {
+                return strcmp(a.c_str(), b.c_str()) < 0;
+              });
     for (auto name = subdirectories.rbegin(); name != subdirectories.rend(); ++name) {
       pending.push_back(joined(listed, name->c_str()));
     }
@@ -405,7 +407,8 @@ void kroScriptor::namePagesInFolders(std::vector<Source>& sources) {
     const int slash = page.find_last_of("/", vqString::npos);
     const int dot = page.find_last_of(".", vqString::npos);
     stems[i] = page;
-    if (dot != vqString::npos && (slash == vqString::npos || dot > slash)) stems[i].erase(dot, vqString::npos);
+    if (dot != vqString::npos && (slash == vqString::npos || dot > slash))
+      stems[i].erase(dot, vqString::npos);
     ++stemCount[stems[i]];
   }
   std::vector<size_t> order(sources.size());
@@ -449,7 +452,8 @@ void kroScriptor::planClassPages(const std::vector<Source>& sources) {
   }
   for (const Source& source : sources) {
     const vqString name = kroDocument::pageNameOf(source.path);
-    claims.push_back({name.c_str(), {source.path.c_str(), source.page.length() > 0 ? source.page : name}});
+    claims.push_back(
+        {name.c_str(), {source.path.c_str(), source.page.length() > 0 ? source.page : name}});
   }
   std::sort(claims.begin(), claims.end(), [](const auto& a, const auto& b) {
     return a.first != b.first ? a.first < b.first : a.second.first < b.second.first;
@@ -467,7 +471,8 @@ void kroScriptor::planPages(std::vector<Source>& sources) {
   std::vector<vqString> pages;
   pages.reserve(sources.size());
   for (const Source& source : sources) {
-    const vqString name = source.page.length() > 0 ? source.page : kroDocument::pageNameOf(source.path);
+    const vqString name =
+        source.page.length() > 0 ? source.page : kroDocument::pageNameOf(source.path);
     pages.push_back(kroDocument::pagePathOf(outputDirectory_, name));
     ++writers[pages.back()];
   }
@@ -662,7 +667,8 @@ void kroScriptor::mergeByName(size_t firstNew) {
   typedef std::pair<const vqString*, size_t> Named;  // a name and where its document is
   std::vector<Named> named;
   named.reserve(documents.size());
-  for (size_t i = 0; i < documents.size(); ++i) named.emplace_back(&documents[i]->getTag(kFilename), i);
+  for (size_t i = 0; i < documents.size(); ++i)
+    named.emplace_back(&documents[i]->getTag(kFilename), i);
   auto byName = [](const Named& a, const Named& b) { return *a.first < *b.first; };
   auto mid = named.begin() + firstNew;
   std::stable_sort(mid, named.end(), byName);
@@ -821,12 +827,12 @@ void kroScriptor::report() {
   std::vector<kroDocument*> listed;
   bool catchAll = false;
   std::string page;
-  index.render({kroIndexPlan::kMetaName, kroIndexPlan::kOwnMetaName}, nullptr,
-               [this, &listed, &catchAll](const char* metaName, const vqString& content,
-                                          std::ostream& out) {
-                 listIndexSection(metaName, content, out, &listed, &catchAll);
-               },
-               &page);
+  index.render(
+      {kroIndexPlan::kMetaName, kroIndexPlan::kOwnMetaName}, nullptr,
+      [this, &listed, &catchAll](const char* metaName, const vqString& content, std::ostream& out) {
+        listIndexSection(metaName, content, out, &listed, &catchAll);
+      },
+      &page);
   writeProjectPage(indexFile, page);
   for (kroDocument* document : listed) emitClassPage(document);
   // With "*" every category is listed somewhere.
@@ -853,19 +859,20 @@ void kroScriptor::report() {
     failed_ = true;
     return;
   }
-  revisions.render(kroIndexPlan::kMetaName, nullptr,
-                   [&byRevision](const vqString& content, std::ostream& out) {
-                     if (kroPageTemplate::quotedValue(content) != "Revisions") return;
-                     for (kroDocument* document : byRevision) {
-                       vqString cell(document->getTag("revision"));
-                       if (cell.length() < 10) {
-                         cell.append(' ');
-                         cell.append(document->getTag("author"));
-                       }
-                       writeRow(out, document, cell);
-                     }
-                   },
-                   &page);
+  revisions.render(
+      kroIndexPlan::kMetaName, nullptr,
+      [&byRevision](const vqString& content, std::ostream& out) {
+        if (kroPageTemplate::quotedValue(content) != "Revisions") return;
+        for (kroDocument* document : byRevision) {
+          vqString cell(document->getTag("revision"));
+          if (cell.length() < 10) {
+            cell.append(' ');
+            cell.append(document->getTag("author"));
+          }
+          writeRow(out, document, cell);
+        }
+      },
+      &page);
   writeProjectPage(revisionsFile, page);
   if (outputDirectory_.length() > 0) keepRecord();
   writeSummary();
@@ -895,7 +902,7 @@ void kroScriptor::keepRecord() {
 }
 
 kroScriptor::RecordState kroScriptor::readRecord(const std::string& path,
-                                                  std::vector<std::string>* pages) {
+                                                 std::vector<std::string>* pages) {
   struct stat st;
   if (lstat(path.c_str(), &st) != 0) return errno == ENOENT ? kNoRecord : kForeignRecord;
   std::string text;
@@ -1015,9 +1022,8 @@ void kroScriptor::writeCategoryHeading(std::ostream& out, const Category& catego
   out << kHeadingEnd;
 }
 
-void kroScriptor::listIndexSection(const char* metaName, const vqString& content,
-                                   std::ostream& out, std::vector<kroDocument*>* listed,
-                                   bool* catchAll) {
+void kroScriptor::listIndexSection(const char* metaName, const vqString& content, std::ostream& out,
+                                   std::vector<kroDocument*>* listed, bool* catchAll) {
   vqString category;
   const kroIndexPlan::Kind kind = kroIndexPlan::kindOf(metaName, content, &category);
   if (kind == kroIndexPlan::kUnknown) return;

@@ -52,7 +52,8 @@ TEST(kroIndexPlan, ReadsBothNamespacesOnce) {
   };
   const Row rows[] = {
       {"categories only",
-       "<meta name=\"kroScriptor\" content=\"Tools\">\n<meta name=\"kroScriptor\" content=\"IO\">\n",
+       "<meta name=\"kroScriptor\" content=\"Tools\">\n<meta name=\"kroScriptor\" "
+       "content=\"IO\">\n",
        false, false, "none,tools,IO,", "Misc,categories,"},
       {"our own word lists the others",
        "<meta name=\"kroScriptor\" content=\"Tools\">\n"
@@ -83,7 +84,8 @@ TEST(kroIndexPlan, ReadsBothNamespacesOnce) {
     EXPECT_EQ(row.searches, plan.searches());
     for (bool gets : {true, false}) {
       std::string list = gets ? row.gets : row.getsNot;
-      for (size_t at = 0, comma; (comma = list.find(',', at)) != std::string::npos; at = comma + 1) {
+      for (size_t at = 0, comma; (comma = list.find(',', at)) != std::string::npos;
+           at = comma + 1) {
         const std::string category = list.substr(at, comma - at);
         EXPECT_EQ(gets, plan.givesPage(category.c_str())) << category;
       }
