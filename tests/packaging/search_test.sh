@@ -2,7 +2,7 @@
 # The search of the default index page in headless Chromium, from file:// as a reader opens
 # the pages: a query typed into the box lists the function first, and Enter opens its class
 # page at the function's line (location.hash "#L<n>", an element of that id holding the
-# name). Two projects: a small one under -r (pages in folders, one data file), and one with
+# name); the arrow keys move from the box to the first result and back. Two projects: a small one under -r (pages in folders, one data file), and one with
 # more functions than the data hold in one file, so that the page loads the shard of the
 # query's first letter on demand.
 #
@@ -105,6 +105,12 @@ function run(i) {
       }
       var href = link.getAttribute("href");
       if (href !== c[2]) { out.push("FAIL " + label + ": first result " + href + ", expected " + c[2]); run(i + 1); return; }
+      // The arrow keys move from the box into the results and back.
+      var win = frame.contentWindow;
+      box.dispatchEvent(new win.KeyboardEvent("keydown", { key: "ArrowDown", bubbles: true }));
+      var down = doc.activeElement === link;
+      link.dispatchEvent(new win.KeyboardEvent("keydown", { key: "ArrowUp", bubbles: true }));
+      if (!down || doc.activeElement !== box) { out.push("FAIL " + label + ": the arrow keys do not move"); run(i + 1); return; }
       frame.onload = function () {
         var loc = frame.contentWindow.location;
         var want = "#" + c[2].split("#")[1];
