@@ -1,6 +1,6 @@
 // author: the kroScriptor team
 // description: The document of one source file: analyzer, tag table, class page, dumps
-// revision: 12/17/26 debug level passed in; released lists free their room
+// revision: 12/17/26 debug level passed in; class links; the functions kept for the search
 // category: Analysis and class pages
 
 // The analyzer makes one pass over the file's tokens. For each token it applies the first rule
@@ -958,6 +958,16 @@ bool kroDocument::writePage(kroPageSink& sink, const std::string& page) {
   if (sink.write(pagePath(), page, kPageWriter, inFolder)) return true;
   failed_ = true;
   return false;
+}
+
+void kroDocument::keepSymbols() {
+  symbols_.clear();
+  for (const kroFunction* function : functions) {
+    symbols_.add(std::string_view(function->className.data(), function->className.length()),
+                 std::string_view(function->name.data(), function->name.length()),
+                 linkLines_ ? function->line : 0);
+  }
+  symbols_.shrink();
 }
 
 void kroDocument::releaseTree() {

@@ -24,6 +24,7 @@
 #include "kroObject.h"
 #include "kroPageTemplate.h"
 #include "kroStatement.h"
+#include "kroSymbolList.h"
 #include "kroTrace.h"
 #include "kroVariable.h"
 #include "vqString.h"
@@ -73,6 +74,12 @@ class kroDocument {
   // word sets, keeping the tags: a run need not keep a document's tree once its page is
   // rendered.
   void releaseTree();
+  // Keeps the class, name and line of every function of the tree in symbols(), for the
+  // index page's search; the lines only when the last rendering linked to them (the page
+  // has a source view), 0 otherwise. Call it after render() and before releaseTree().
+  void keepSymbols();
+  // What keepSymbols() kept; empty before it is called.
+  const kroSymbolList& symbols() const { return symbols_; }
 
   // The name of the page of the source file at path, without directory and ".html": the
   // file's name without its directory and its last extension.
@@ -169,6 +176,7 @@ class kroDocument {
   class ClassLinker;
   // While a page renders with linkLines_ and the class pages set: the links of class names.
   std::unique_ptr<ClassLinker> classLinker_;
+  kroSymbolList symbols_;
 
  private:
   // The analyzer's rules, one per kind of element; each works on the token in hand and may

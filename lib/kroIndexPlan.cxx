@@ -1,6 +1,6 @@
 // author: the kroScriptor team
 // description: What the index template lists, read once per run
-// revision: 12/17/26 directives of our own in a namespace of their own
+// revision: 12/17/26 the search directive
 // category: Project driver
 
 #include "kroIndexPlan.h"
@@ -17,6 +17,7 @@ namespace {
 const char kOlderOtherCategories[] = "*";
 const char kOtherCategoriesWord[] = "categories";
 const char kFoldersWord[] = "folders";
+const char kSearchWord[] = "search";
 
 }  // namespace
 
@@ -25,7 +26,8 @@ kroIndexPlan::Kind kroIndexPlan::kindOf(const char* metaName, const vqString& co
   const vqString value = kroPageTemplate::quotedValue(content);
   if (strcmp(metaName, kOwnMetaName) == 0) {
     if (value == kOtherCategoriesWord) return kOtherCategories;
-    return value == kFoldersWord ? kFolders : kUnknown;
+    if (value == kFoldersWord) return kFolders;
+    return value == kSearchWord ? kSearch : kUnknown;
   }
   if (value == kOlderOtherCategories) return kOtherCategories;
   *category = value;
@@ -47,6 +49,9 @@ void kroIndexPlan::read(const kroPageTemplate& index) {
           break;
         case kFolders:
           listsFolders_ = true;
+          break;
+        case kSearch:
+          searches_ = true;
           break;
         case kUnknown:
           break;

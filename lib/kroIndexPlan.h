@@ -13,7 +13,10 @@
 //                             documents; "folders" lists the documents that no other
 //                             directive lists, by the folder of their page (pages sit in
 //                             folders under -r), each folder under a heading row, in byte
-//                             order of the folders. An unknown word lists nothing.
+//                             order of the folders; "search" lists no document but writes
+//                             the script element that loads the search data, and has the
+//                             run write that data (kroSearchData) beside the index. An
+//                             unknown word lists nothing.
 // The category "*" is the older spelling of "categories" and still works.
 
 #ifndef KRO_KROINDEXPLAN_H_
@@ -27,13 +30,14 @@ class kroPageTemplate;
 
 class kroIndexPlan {
  public:
-  static const char kMetaName[];       // "\"kroScriptor\""
-  static const char kOwnMetaName[];    // "\"kroScriptor-index\""
+  static const char kMetaName[];     // "\"kroScriptor\""
+  static const char kOwnMetaName[];  // "\"kroScriptor-index\""
 
   enum Kind {
     kCategory,         // one category's documents
     kOtherCategories,  // every category no kCategory directive names
     kFolders,          // what no other directive lists, by folder
+    kSearch,           // no documents: the search data and its script element
     kUnknown,          // a word of our own namespace that means nothing (yet)
   };
   // What the directive with content under metaName (one of the two above) lists; for
@@ -51,6 +55,8 @@ class kroIndexPlan {
   bool listsOthers() const { return listsOthers_; }
   // Whether a kFolders directive lists what the others leave.
   bool listsFolders() const { return listsFolders_; }
+  // Whether a kSearch directive asks for the search data.
+  bool searches() const { return searches_; }
   // Whether a directive other than kFolders lists the documents of category.
   bool listsCategory(const vqString& category) const;
   // Whether a document of category gets a class page: "none" always does (without a directive
@@ -62,6 +68,7 @@ class kroIndexPlan {
   std::set<vqString> named_;
   bool listsOthers_ = false;
   bool listsFolders_ = false;
+  bool searches_ = false;
 };
 
 #endif  // KRO_KROINDEXPLAN_H_

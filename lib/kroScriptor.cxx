@@ -1,6 +1,6 @@
 // author: the kroScriptor team
 // description: Scans directories and writes the index, class and revisions pages
-// revision: 12/17/26 debug level passed in, read once per run
+// revision: 12/17/26 debug level read once per run; the search data beside the index
 // category: Project driver
 
 // The report runs in four phases: the index page (each directive lists the documents of one
@@ -59,6 +59,7 @@
 #include "kroPageFile.h"
 #include "kroPageSink.h"
 #include "kroPageTemplate.h"
+#include "kroSearchData.h"
 #include "kroTrace.h"
 
 namespace {
@@ -509,6 +510,8 @@ std::unique_ptr<kroDocument> kroScriptor::analyzeSource(const Source& source, Pa
       kroTrace::Capture::Attach attach(&page->rendering);
       page->made = document->render(&page->bytes);
     }
+    // The search needs the functions of the tree, which goes below.
+    if (page->made && indexPlan_.searches()) document->keepSymbols();
     if (page->made && source.unique) {
       kroTrace::Capture::Attach attach(&page->writing);
       page->failed = !document->writePage(sink_, page->bytes);
@@ -819,6 +822,8 @@ void kroScriptor::report() {
   paged_.clear();
   emitted_.clear();
   made_.clear();
+  headedCategories_.clear();
+  headedCategory_.clear();
   std::vector<kroDocument*> listed;
   bool catchAll = false;
   std::string page;
@@ -844,6 +849,7 @@ void kroScriptor::report() {
   }
   if (progress_) progress_->finish();
   progress_.reset();
+  if (indexPlan_.searches()) writeSearchData();
 
   // Phases 3 and 4: the revisions page, newest first.
   std::vector<kroDocument*> byRevision = revisionOrder();
@@ -915,8 +921,10 @@ kroScriptor::RecordState kroScriptor::readRecord(const std::string& path,
 }
 
 bool kroScriptor::isRecordablePage(const std::string& page) {
-  // A relative path of plain names below the output directory, ending in ".html": a
-  // record never leads the removal outside the folder or to anything but a page.
+  // A relative path of plain names below the output directory, ending in ".html", or one
+  // of the few names of search data at its top: a record never leads the removal outside
+  // the folder or to anything but a page or the data this program writes.
+  if (kroSearchData::isFileName(page)) return true;
   if (page.size() <= 5 || page.compare(page.size() - 5, 5, ".html") != 0) return false;
   size_t start = 0;
   for (;;) {
@@ -944,6 +952,28 @@ void kroScriptor::removePage(const std::string& folder, const std::string& page)
   for (size_t slash = page.rfind('/'); slash != std::string::npos && slash > 0;
        slash = page.rfind('/', slash - 1)) {
     if (rmdir((folder + "/" + page.substr(0, slash)).c_str()) != 0) break;
+  }
+}
+
+void kroScriptor::writeSearchData() {
+  // The files in list order, as the index lists them: the data are the same bytes whatever
+  // the number of threads. A file is found only when its class page was made.
+  kroSearchData data;
+  for (const std::string& category : headedCategories_) data.addCategory(category);
+  for (const std::unique_ptr<kroDocument>& document : documents) {
+    const vqString page = document->pageName();
+    if (made_.count(std::string(page.c_str()) + ".html") == 0) continue;
+    auto category = headedCategory_.find(document.get());
+    const vqString& file = document->getTag("filename");
+    data.addFile(std::string_view(page.data(), static_cast<size_t>(page.length())),
+                 std::string_view(file.data(), static_cast<size_t>(file.length())),
+                 category == headedCategory_.end() ? -1 : category->second, &document->symbols());
+  }
+  for (const kroSearchData::File& file : data.files()) {
+    made_.insert(file.name);
+    vqString path(file.name.c_str());
+    if (outputDirectory_.length() > 0) path = joined(outputDirectory_, file.name.c_str());
+    if (!sink_.write(path, file.bytes, "kroScriptor")) failed_ = true;
   }
 }
 
@@ -997,6 +1027,12 @@ void kroScriptor::listIndexSection(const char* metaName, const vqString& content
   vqString category;
   const kroIndexPlan::Kind kind = kroIndexPlan::kindOf(metaName, content, &category);
   if (kind == kroIndexPlan::kUnknown) return;
+  if (kind == kroIndexPlan::kSearch) {
+    // The data sit beside the index, at the top of the output directory. Deferred, the
+    // script runs after the page's own, which takes it whenever it comes.
+    out << "<script src=\"" << kroSearchData::kFileName << "\" defer></script>\n";
+    return;
+  }
   if (kind == kroIndexPlan::kFolders) {
     *catchAll = true;  // every category is listed somewhere
     listFolders(out, listed);
@@ -1006,7 +1042,10 @@ void kroScriptor::listIndexSection(const char* metaName, const vqString& content
     *catchAll = true;
     for (const Category& unlisted : unlistedCategories(indexPlan_.named())) {
       writeCategoryHeading(out, unlisted);
+      headedCategories_.emplace_back(unlisted.name->data(),
+                                     static_cast<size_t>(unlisted.name->length()));
       for (kroDocument* document : unlisted.documents) {
+        headedCategory_.emplace(document, static_cast<int>(headedCategories_.size()) - 1);
         writeRow(out, document, document->getTag("description"));
         listed->push_back(document);
       }

@@ -21,6 +21,10 @@
 // as it is rendered and its bytes let go, and report() only repeats in its place what that
 // writing printed; the pages of names that clash are kept and written in their turn.
 //
+// With the index directive "search", the run also writes the data of the index page's search
+// (kroSearchData) beside the index: every file with a class page, the categories the index
+// heads, and the classes and functions of each file, kept from its tree as it is analyzed.
+//
 // Sources are analyzed on several threads (setJobs), yet a run prints exactly what a run on
 // one thread prints: each document's trace lines and messages are held and written in
 // listing order.
@@ -203,7 +207,7 @@ class kroScriptor {
   enum RecordState { kNoRecord, kForeignRecord, kRecordRead };
   static RecordState readRecord(const std::string& path, std::vector<std::string>* pages);
   // Whether page is a path a record may hold: plain names below the output directory,
-  // ending in ".html".
+  // ending in ".html", or the name of a search data file at its top.
   static bool isRecordablePage(const std::string& page);
   // Removes the file or link page below folder, and the folders that leaves empty.
   void removePage(const std::string& folder, const std::string& page);
@@ -251,6 +255,12 @@ class kroScriptor {
   struct timespec started_ = {0, 0};
   // Writes the summary line when a progress line showed.
   void writeSummary();
+  // Writes the search data of the files whose class pages this report made.
+  void writeSearchData();
+  // The categories the index heads, in its order, and the index among them of each listed
+  // document's category; kept for the search data.
+  std::vector<std::string> headedCategories_;
+  std::unordered_map<const kroDocument*, int> headedCategory_;
   // The rendered class pages, by document.
   std::unordered_map<const kroDocument*, Page> pages_;
   // The documents whose page the progress line has counted, and those emitted.

@@ -26,6 +26,8 @@ TEST(kroIndexPlan, KindOfEachDirective) {
       {kroIndexPlan::kOwnMetaName, "CONTENT=\"Categories\">", kroIndexPlan::kOtherCategories, ""},
       {kroIndexPlan::kOwnMetaName, "content=\"folders\">", kroIndexPlan::kFolders, ""},
       {kroIndexPlan::kMetaName, "content=\"folders\">", kroIndexPlan::kCategory, "folders"},
+      {kroIndexPlan::kOwnMetaName, "content=\"search\">", kroIndexPlan::kSearch, ""},
+      {kroIndexPlan::kMetaName, "content=\"search\">", kroIndexPlan::kCategory, "search"},
       // A word of our own is never a category.
       {kroIndexPlan::kOwnMetaName, "content=\"Tools\">", kroIndexPlan::kUnknown, ""},
       {kroIndexPlan::kOwnMetaName, "content=\"*\">", kroIndexPlan::kUnknown, ""},
@@ -44,24 +46,31 @@ TEST(kroIndexPlan, ReadsBothNamespacesOnce) {
     const char* name;
     const char* tpl;
     bool listsOthers;
+    bool searches;
     const char* gets;     // categories, each followed by ",", that get a page
     const char* getsNot;  // and those that do not
   };
   const Row rows[] = {
       {"categories only",
-       "<meta name=\"kroScriptor\" content=\"Tools\">\n<meta name=\"kroScriptor\" content=\"IO\">\n",
-       false, "none,tools,IO,", "Misc,categories,"},
+       "<meta name=\"kroScriptor\" content=\"Tools\">\n<meta name=\"kroScriptor\" "
+       "content=\"IO\">\n",
+       false, false, "none,tools,IO,", "Misc,categories,"},
       {"our own word lists the others",
        "<meta name=\"kroScriptor\" content=\"Tools\">\n"
        "<meta name=\"kroScriptor-index\" content=\"categories\">\n",
-       true, "none,Tools,Misc,", ""},
-      {"the older spelling", "<meta name=\"kroScriptor\" content=\"*\">\n", true, "Misc,", ""},
+       true, false, "none,Tools,Misc,", ""},
+      {"the older spelling", "<meta name=\"kroScriptor\" content=\"*\">\n", true, false, "Misc,",
+       ""},
       {"folders give every document a page",
        "<meta name=\"kroScriptor\" content=\"Tools\">\n"
        "<meta name=\"kroScriptor-index\" content=\"folders\">\n",
-       false, "none,Tools,Misc,", ""},
+       false, false, "none,Tools,Misc,", ""},
       {"an unknown word of ours is no category",
-       "<meta name=\"kroScriptor-index\" content=\"Tools\">\n", false, "none,", "Tools,"},
+       "<meta name=\"kroScriptor-index\" content=\"Tools\">\n", false, false, "none,", "Tools,"},
+      {"search lists no category",
+       "<meta name=\"kroScriptor\" content=\"Tools\">\n"
+       "<meta name=\"kroScriptor-index\" content=\"search\">\n",
+       false, true, "none,Tools,", "Misc,search,"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -72,9 +81,11 @@ TEST(kroIndexPlan, ReadsBothNamespacesOnce) {
     plan.read(tpl);
     EXPECT_TRUE(plan.found());
     EXPECT_EQ(row.listsOthers, plan.listsOthers());
+    EXPECT_EQ(row.searches, plan.searches());
     for (bool gets : {true, false}) {
       std::string list = gets ? row.gets : row.getsNot;
-      for (size_t at = 0, comma; (comma = list.find(',', at)) != std::string::npos; at = comma + 1) {
+      for (size_t at = 0, comma; (comma = list.find(',', at)) != std::string::npos;
+           at = comma + 1) {
         const std::string category = list.substr(at, comma - at);
         EXPECT_EQ(gets, plan.givesPage(category.c_str())) << category;
       }

@@ -17,12 +17,14 @@
 import fnmatch
 import glob
 import io
+import json
 import os
 import re
 import shutil
 import subprocess
 import sys
 import tempfile
+import urllib.parse
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 TOP = os.path.dirname(os.path.dirname(HERE))
@@ -47,6 +49,33 @@ def fixture():
         sys.stdout.write("exit status %d, expected 1\n" % status)
         return 1
     return 0
+
+
+def search_links(pages):
+    """The links the index page's search makes from the data beside it, as its script makes
+    them: each path segment URI-encoded, ".html", and "#L<line>" for a function with a line."""
+    path = os.path.join(pages, "kroSearch.js")
+    if not os.path.isfile(path):
+        return []
+    with open(path, encoding="utf-8") as f:
+        text = f.read()
+    start = "(window.kroSearch=window.kroSearch||[]).push("
+    data = json.loads(text[len(start):-len(");\n")])
+    groups = list(data.get("f", []))
+    for key in data.get("s", ""):
+        with open(os.path.join(pages, "kroSearch-%s.js" % key), encoding="utf-8") as f:
+            shard = f.read()
+        groups += json.loads(shard[len(start):-len(");\n")])["f"]
+
+    def href(page):
+        return "/".join(urllib.parse.quote(part, safe="") for part in page.split("/")) + ".html"
+
+    links = ["#" + urllib.parse.quote("cat-" + name, safe="") for name in data["c"]]
+    links += [href(page[0]) for page in data["p"]]
+    for group in groups:
+        page = href(data["p"][group[0]][0])
+        links += [page + ("#L%d" % line if line > 0 else "") for line in group[3::2]]
+    return links
 
 
 def run(folder, command, cwd):
@@ -102,6 +131,14 @@ def examples(kroscribe, vqdebug):
             if count == 0:
                 sys.stdout.write("%s: no pages written\n" % name)
                 failed = True
+            # The links of the search, as if the index page held them.
+            index = linkcheck.Checker(pages)
+            found = search_links(pages)
+            sys.stdout.write("%d search links\n" % len(found))
+            for link in found:
+                if not index.resolves(os.path.join(index.folder, "kroIndex.html"), link):
+                    dead.append(("kroIndex.html", link))
+                    sys.stdout.write("kroIndex.html (search): %s\n" % link)
             for page, link in dead:
                 known = [i for i, (run_glob, page_glob, pattern, _) in enumerate(KNOWN_DEAD)
                          if fnmatch.fnmatchcase(name, run_glob)

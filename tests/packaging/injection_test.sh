@@ -2,7 +2,9 @@
 # Script-injection vectors, each put into every place where text from a source file reaches
 # a page (the four documentation tags, a placeholder inside a kept attribute of another tag,
 # the base class, the directory and the file name), run through both programs with the
-# default templates, and the pages opened in headless Chromium. Every vector would set the
+# default templates, and the pages opened in headless Chromium; the index page loads the
+# search data, which hold the file names and categories, so vectors that would end a script
+# string are among them. Every vector would set the
 # document's title to 666 if it ran; the check reads the live documents after their events
 # have fired: no title changed, no event-handler attribute anywhere in the DOM, no script
 # element that holds a vector, and no link whose address is a javascript:, vbscript: or data:
@@ -44,6 +46,8 @@ vectors=(
   'data:text,x'
   '&#34; autofocus onfocus=document.title=666 x=&#34;'
   '<b title=`x` onfocus=document.title=666 autofocus>'
+  '"]});document.title=666;(["'
+  '\\"]});document.title=666;(["'
 )
 # The author, where a vector puts &author; into an attribute of another tag: markup that the
 # comment sanitizer keeps, with a quote in a kept attribute.

@@ -54,10 +54,13 @@ run() {
 run A "$work/refA" >/dev/null 2>&1 || { echo "FAIL: the run with templates A failed"; exit 1; }
 run B "$work/refB" >/dev/null 2>&1 || { echo "FAIL: the run with templates B failed"; exit 1; }
 pages=$(cd "$work/refA" && ls)
-count=$(echo "$pages" | wc -l)
 
 (cd "$work/refA" && sha256sum -- $pages) >"$work/sumsA"
 (cd "$work/refB" && sha256sum -- $pages) >"$work/sumsB"
+# The files that do not depend on the templates (the search data) are the same in both
+# versions: they are checked, but counted as neither.
+count=$(awk 'FILENAME == ARGV[1] { A[$2] = $1; next } A[$2] != $1 { n++ } END { print n + 0 }' \
+  "$work/sumsA" "$work/sumsB")
 
 # Checks that every page of folder is version A or B, counting them in a and b (one checksum
 # process per folder). Temporary files of a killed run (".<page>.XXXXXX") may stay; anything
@@ -68,7 +71,8 @@ versions() {
   read -r a b neither < <(awk '
     FILENAME == ARGV[1] { A[$2] = $1; next }
     FILENAME == ARGV[2] { B[$2] = $1; next }
-    { seen[$2] = 1; if ($1 == A[$2]) a++; else if ($1 == B[$2]) b++; else bad = bad " " $2 }
+    { seen[$2] = 1; if ($1 == A[$2] && $1 == B[$2]) next
+      if ($1 == A[$2]) a++; else if ($1 == B[$2]) b++; else bad = bad " " $2 }
     END { for (p in A) if (!(p in seen)) bad = bad " " p; print a + 0, b + 0, bad }
   ' "$work/sumsA" "$work/sumsB" "$work/sums")
   [ -z "$neither" ] || fail "pages in $folder that are neither version:$neither"

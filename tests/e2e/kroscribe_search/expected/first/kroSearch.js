@@ -1,0 +1,1 @@
+(window.kroSearch=window.kroSearch||[]).push({"c":["Core \"quoted\" \u003c/script>"],"p":[["b/Packer","Packer",-1,"Packer"],["a/Scene","Scene",0,"Scene","SceneGraph"]],"f":[[0,0,"write",2,"operator\u003c",7],[1,0,"Scene",3,"update",7],[1,1,"add",12]]});

@@ -1,0 +1,10 @@
+// description: no category
+void Packer::write()
+{
+}
+
+// An operator, whose name holds "<".
+bool Packer::operator<(const Packer& other)
+{
+  return false;
+}
