@@ -985,13 +985,17 @@ void kroScriptor::listFolders(std::ostream& out, std::vector<kroDocument*>* list
     if (indexPlan_.listsCategory(document->getTag("category"))) continue;
     const vqString name = document->pageName();
     const int slash = name.find_last_of("/", vqString::npos);
-    std::string folder = slash == vqString::npos ? "./" : std::string(name.data(), slash + 1);
+    std::string folder = slash == vqString::npos ? "" : std::string(name.data(), slash + 1);
     folders[folder].push_back(document.get());
   }
   for (const auto& folder : folders) {
-    out << kHeadingStart;
-    kroHtml::writeEscaped(out, vqString(folder.first.c_str()));
-    out << kHeadingEnd;
+    // The pages at the top come first, with no heading: in a run without folders, a lone
+    // "./" heading above every row would say nothing.
+    if (!folder.first.empty()) {
+      out << kHeadingStart;
+      kroHtml::writeEscaped(out, vqString(folder.first.c_str()));
+      out << kHeadingEnd;
+    }
     for (kroDocument* document : folder.second) {
       writeRow(out, document, document->getTag("description"));
       listed->push_back(document);

@@ -211,8 +211,8 @@ class kroScriptor {
   static bool isRecordablePage(const std::string& page);
   // Removes the file or link page below folder, and the folders that leaves empty.
   void removePage(const std::string& folder, const std::string& page);
-  // Writes the rows of the folders directive: the documents no other directive lists, under
-  // a heading row per folder.
+  // Writes the rows of the folders directive: the documents no other directive lists, those
+  // at the top first, then those of each folder under a heading row.
   void listFolders(std::ostream& out, std::vector<kroDocument*>* listed);
   // Writes a project page named after templateName; false (and failed()) when it could not.
   bool writeProjectPage(const vqString& templateName, const std::string& page);

@@ -1,1 +1,1 @@
-// description: at the top: under ./
+// description: at the top: first, under no heading
