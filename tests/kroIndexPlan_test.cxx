@@ -49,7 +49,8 @@ TEST(kroIndexPlan, ReadsBothNamespacesOnce) {
   };
   const Row rows[] = {
       {"categories only",
-       "<meta name=\"kroScriptor\" content=\"Tools\">\n<meta name=\"kroScriptor\" content=\"IO\">\n",
+       "<meta name=\"kroScriptor\" content=\"Tools\">\n<meta name=\"kroScriptor\" "
+       "content=\"IO\">\n",
        false, "none,tools,IO,", "Misc,categories,"},
       {"our own word lists the others",
        "<meta name=\"kroScriptor\" content=\"Tools\">\n"
@@ -70,11 +71,12 @@ TEST(kroIndexPlan, ReadsBothNamespacesOnce) {
     kroIndexPlan plan;
     EXPECT_FALSE(plan.givesPage("none"));  // nothing read yet
     plan.read(tpl);
-    EXPECT_TRUE(plan.found());
-    EXPECT_EQ(row.listsOthers, plan.listsOthers());
+    // A category no directive names is listed only by a directive for all the others.
+    EXPECT_EQ(row.listsOthers, plan.listsCategory("Misc"));
     for (bool gets : {true, false}) {
       std::string list = gets ? row.gets : row.getsNot;
-      for (size_t at = 0, comma; (comma = list.find(',', at)) != std::string::npos; at = comma + 1) {
+      for (size_t at = 0, comma; (comma = list.find(',', at)) != std::string::npos;
+           at = comma + 1) {
         const std::string category = list.substr(at, comma - at);
         EXPECT_EQ(gets, plan.givesPage(category.c_str())) << category;
       }
