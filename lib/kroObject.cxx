@@ -57,14 +57,6 @@ void kroObject::removeChild(kroObject* c) {
   c->parentPtr = nullptr;
 }
 
-void kroObject::removeAllChildren() {
-  for (std::unique_ptr<kroObject>& c : children) {
-    c->parentPtr = nullptr;
-    c.release();  // ownership goes back to whoever holds the pointer
-  }
-  children.clear();
-}
-
 void kroObject::deleteAllChildren() {
   // Each object's own list of children serves as the stack: go down to the last child of the
   // last child and so on, delete that leaf, and go back up to its parent, which now has one
