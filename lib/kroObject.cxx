@@ -1,6 +1,6 @@
 // author: the kroScriptor team
 // description: Base of every code object: children, object type, printing
-// revision: 12/17/26 no debug level of its own
+// revision: 12/17/26 no debug level of its own; removeAllChildren gone
 // category: Code model
 
 // Teardown works without recursion: objects are deleted leaves first, so each destructor

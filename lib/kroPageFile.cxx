@@ -9,11 +9,12 @@
 // same file), nothing is written; otherwise the bytes go to a new temporary file in the same
 // folder, which is then renamed over the name.
 //
-// The name is also looked at when the page is opened, so that a page that cannot be written
-// fails there with the same errors as before. The temporary file is made with O_CREAT | O_EXCL
-// | O_NOFOLLOW, mode 0666 so that the umask applies, and given the old page's permission bits,
-// if there was a regular file, before anything is written to it. rename() replaces a link or a
-// file with other names without touching what it points to or shares; it refuses a directory.
+// The name is also looked at by open(), so that a name that can take no page fails there,
+// before the page is handed over; close() looks again and decides. The temporary file is made with
+// O_CREAT | O_EXCL | O_NOFOLLOW, mode 0666 so that the umask applies, and given the old page's
+// permission bits, if there was a regular file, before anything is written to it. rename() replaces
+// a link or a file with other names without touching what it points to or shares; it refuses a
+// directory.
 
 #include "kroPageFile.h"
 
