@@ -3,7 +3,7 @@
 // The inputs are real C++ files of this project, read once: two single files and all of
 // lib/ (headers and sources) in one text. BM_SourceView writes the coloured view,
 // BM_SourceViewUncoloured the view that texts above the colour limit get, and
-// BM_EscapeBaseline only escapes the text (kroHtml::appendEscaped), which is the least any
+// BM_EscapeBaseline only escapes the text (kroHtml::escapeInto), which is the least any
 // page of the source must do. All report bytes of input per second and reuse one output
 // string, so their ratio is the cost of the lines and the colouring.
 
@@ -83,8 +83,10 @@ void BM_EscapeBaseline(benchmark::State& state) {
   const std::string& text = input(static_cast<int>(state.range(0)));
   std::string out;
   for (auto _ : state) {
-    out.clear();
-    kroHtml::appendEscaped(&out, text.data(), static_cast<int>(text.size()));
+    // Room for the worst case, written through a pointer and cut back.
+    out.resize(text.size() * kroHtml::kMaxGrowth);
+    out.resize(static_cast<size_t>(
+        kroHtml::escapeInto(&out[0], text.data(), static_cast<int>(text.size())) - out.data()));
     benchmark::DoNotOptimize(out.data());
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * text.size());

@@ -1,6 +1,6 @@
 // author: the kroScriptor team
 // description: Token stream: one source file as tokens, with push-back and look-behind
-// revision: 12/17/26 debug level passed in, read once per run
+// revision: 12/17/26 history of a fixed length; unused accessors gone
 // category: Source scanning
 
 // The file is cut into pieces as a line reader with a 1023-byte buffer would cut it: a piece
@@ -156,10 +156,8 @@ kroDocStream::kroDocStream(const vqString& filename, int debug)
       pieceLength_(0),
       newlines_(0),
       tokenLine_(0),
-      lineNumber_(0),
-      maxTokens_(10),
-      lastToken_(10),
-      lastLine_(10, 0),
+      lastToken_(kMaxTokens),
+      lastLine_(kMaxTokens, 0),
       debug_(debug),
       historyHead_(0),
       openFailed_(false),
@@ -396,22 +394,8 @@ void kroDocStream::pushback(const vqString& token) {
   tokenStack_.push_back(std::unique_ptr<vqString>(new vqString(token)));
 }
 
-void kroDocStream::setMaxTokens(const int& n) {
-  int size = n < 1 ? 1 : n;
-  std::vector<vqString> history(size);
-  std::vector<int> lines(size, 0);
-  for (int i = 0; i < size && i < maxTokens_; ++i) {
-    history[i] = last(i);
-    lines[i] = lastLine(i);
-  }
-  lastToken_.swap(history);
-  lastLine_.swap(lines);
-  maxTokens_ = size;
-  historyHead_ = 0;
-}
-
 void kroDocStream::record(const vqString& token, int line) {
-  historyHead_ = (historyHead_ == 0 ? maxTokens_ : historyHead_) - 1;
+  historyHead_ = (historyHead_ == 0 ? kMaxTokens : historyHead_) - 1;
   lastToken_[historyHead_] = token;
   lastLine_[historyHead_] = line;
 }

@@ -56,14 +56,17 @@ class kroDocStream {
   // input (token then empty).
   bool peek(vqString& token);
 
+  // How many tokens the history holds.
+  static constexpr int kMaxTokens = 10;
+
   // The token n places back in the history: 0 is the token most recently read from the file,
   // 1 the one before it, and so on; empty until that many tokens have been read. REQUIRES:
-  // 0 <= n < the history length (10 unless setMaxTokens changed it); other n give an empty
-  // string. The reference stays valid until the next token is read from the file.
+  // 0 <= n < kMaxTokens; other n give an empty string. The reference stays valid until the next
+  // token is read from the file.
   const vqString& last(const int& n) {
-    if (n < 0 || n >= maxTokens_) return empty_;
+    if (n < 0 || n >= kMaxTokens) return empty_;
     int i = historyHead_ + n;
-    if (i >= maxTokens_) i -= maxTokens_;
+    if (i >= kMaxTokens) i -= kMaxTokens;
     return lastToken_[i];
   }
 
@@ -71,19 +74,11 @@ class kroDocStream {
   // empty. A token's line is that of its first character; newlines inside tokens, dropped
   // or kept, and NUL-cut pieces count like any other. Same n as last().
   int lastLine(int n) const {
-    if (n < 0 || n >= maxTokens_) return 0;
+    if (n < 0 || n >= kMaxTokens) return 0;
     int i = historyHead_ + n;
-    if (i >= maxTokens_) i -= maxTokens_;
+    if (i >= kMaxTokens) i -= kMaxTokens;
     return lastLine_[i];
   }
-
-  // The next three belong to the stream's interface, though neither program calls them.
-  const vqString& filename() { return filename_; }
-  // Always 0: this number is not advanced (lastLine() gives the lines of tokens).
-  int linenumber() { return lineNumber_; }
-  // Sets the history length to n (n < 1 counts as 1). The n most recent tokens are kept, in
-  // order; places that no token has reached yet hold empty strings.
-  void setMaxTokens(const int& n);
 
   // True when the file could not be opened or was refused because it is not a regular file
   // (a directory, FIFO, socket or device); such a stream reads as empty.
@@ -162,11 +157,9 @@ class kroDocStream {
   // line of the token being read: counted where newlines are consumed, never by a second pass.
   int newlines_;
   int tokenLine_;
-  int lineNumber_;
-  int maxTokens_;
   // Pushed-back tokens; the back is the top.
   std::vector<std::unique_ptr<vqString>> tokenStack_;
-  // The history as a ring of maxTokens_ reused strings: lastToken_[historyHead_] is the most
+  // The history as a ring of kMaxTokens reused strings: lastToken_[historyHead_] is the most
   // recent token, the older ones follow at increasing indexes, wrapping around.
   std::vector<vqString> lastToken_;
   // The line of each token of the history, at the same index.

@@ -539,18 +539,6 @@ void kroDocument::addVariable(kroVariable* variable) {
   }
 }
 
-kroVariable* kroDocument::getFunctionCall(kroVariable* variable) {
-  for (kroVariable* w : variables) {
-    if (w == variable) return nullptr;
-    if (w->name != variable->name || w->type != "identifier") continue;
-    kroObject* parent = w->parent();
-    if (parent == nullptr || parent->kind() != kroObject::Kind::kVariable) continue;
-    kroVariable* call = static_cast<kroVariable*>(parent);
-    if (call->type == "functioncall") return call;
-  }
-  return nullptr;
-}
-
 void kroDocument::findTag(kroComment* comment) {
   // Words are runs of characters between spaces. Only a word ending in ":" can name a tag, so
   // the others are passed over without being copied; most file-level comments are long prose.

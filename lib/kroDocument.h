@@ -130,8 +130,6 @@ class kroDocument {
  protected:
   // Appends variable and then, depth first, all its descendants to `variables`.
   void addVariable(kroVariable* variable);
-  // The call whose argument is an earlier use of variable's name, or null.
-  kroVariable* getFunctionCall(kroVariable* variable);
   // Reads at most one documentation tag from a file-level comment into tagData.
   void findTag(kroComment* comment);
   // Replaces the &name; placeholders of one template line by their tag texts, and && by &.

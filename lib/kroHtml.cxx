@@ -1,6 +1,6 @@
 // author: the kroScriptor team
 // description: Escaping code text and sanitizing comment text for HTML
-// revision: 12/16/26 documentation tags
+// revision: 12/17/26 escaping into a caller's room only; no appending form
 // category: Analysis and class pages
 
 #include "kroHtml.h"
@@ -14,11 +14,16 @@ namespace {
 // The entity for c, or null when c is written as it is.
 const char* entityFor(char c) {
   switch (c) {
-    case '&': return "&amp;";
-    case '<': return "&lt;";
-    case '>': return "&gt;";
-    case '"': return "&quot;";
-    default: return nullptr;
+    case '&':
+      return "&amp;";
+    case '<':
+      return "&lt;";
+    case '>':
+      return "&gt;";
+    case '"':
+      return "&quot;";
+    default:
+      return nullptr;
   }
 }
 
@@ -35,19 +40,6 @@ void kroHtml::writeEscaped(std::ostream& out, const vqString& text) {
     start = i + 1;
   }
   out.write(s + start, text.length() - start);
-}
-
-void kroHtml::appendEscaped(std::string* out, const vqString& text) {
-  appendEscaped(out, text.data(), text.length());
-}
-
-void kroHtml::appendEscaped(std::string* out, const char* s, int n) {
-  // Room for the worst case, written through a pointer and cut back: the listing escapes
-  // every element it prints, and most bytes are copied as they are.
-  const size_t start = out->size();
-  out->resize(start + static_cast<size_t>(n) * kMaxGrowth);
-  char* const begin = &(*out)[0];
-  out->resize(static_cast<size_t>(escapeInto(begin + start, s, n) - begin));
 }
 
 char* kroHtml::escapeInto(char* p, const char* s, int n) {
@@ -72,22 +64,18 @@ char* kroHtml::escapeInto(char* p, const char* s, int n) {
 namespace {
 
 const char* const kAllowedTags[] = {
-    "a",     "b",   "i",      "u",    "s",          "em",     "strong", "code", "tt",
-    "kbd",   "var", "samp",   "pre",  "br",         "p",      "ul",     "ol",   "li",
-    "dl",    "dt",  "dd",     "hr",   "sub",        "sup",    "small",  "big",  "blockquote",
-    "center", "font", "h1",   "h2",   "h3",         "h4",     "h5",     "h6",   "table",
-    "tr",    "td",  "th",     "caption", "div",     "span"};
+    "a",    "b",   "i",     "u",   "s",          "em",     "strong",  "code", "tt",  "kbd", "var",
+    "samp", "pre", "br",    "p",   "ul",         "ol",     "li",      "dl",   "dt",  "dd",  "hr",
+    "sub",  "sup", "small", "big", "blockquote", "center", "font",    "h1",   "h2",  "h3",  "h4",
+    "h5",   "h6",  "table", "tr",  "td",         "th",     "caption", "div",  "span"};
 
 const char* const kAllowedAttributes[] = {
-    "href",  "name",  "id",     "title",  "class",   "align",       "valign",     "color",
-    "size",  "face",  "border", "width",  "height",  "colspan",     "rowspan",    "cellpadding",
-    "cellspacing"};
+    "href", "name",   "id",    "title",  "class",   "align",   "valign",      "color",      "size",
+    "face", "border", "width", "height", "colspan", "rowspan", "cellpadding", "cellspacing"};
 
 inline bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 inline bool isDigit(char c) { return c >= '0' && c <= '9'; }
-inline bool isHex(char c) {
-  return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
+inline bool isHex(char c) { return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 inline char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // Whether the n bytes at s equal the lower-case word, ignoring case.
@@ -316,19 +304,37 @@ void kroHtml::appendAttribute(std::string* out, const char* text, int n, bool un
   for (int i = 0; i < n; ++i) {
     const char c = text[i];
     switch (c) {
-      case '&': out->append("&amp;"); break;
-      case '<': out->append("&lt;"); break;
-      case '>': out->append("&gt;"); break;
-      case '"': out->append("&quot;"); break;
-      case '\'': out->append("&#39;"); break;
-      case ' ': case '\t': case '\n': case '\r': case '\f': case '=': case '`':
+      case '&':
+        out->append("&amp;");
+        break;
+      case '<':
+        out->append("&lt;");
+        break;
+      case '>':
+        out->append("&gt;");
+        break;
+      case '"':
+        out->append("&quot;");
+        break;
+      case '\'':
+        out->append("&#39;");
+        break;
+      case ' ':
+      case '\t':
+      case '\n':
+      case '\r':
+      case '\f':
+      case '=':
+      case '`':
         if (unquoted) {
           out->append("&#").append(std::to_string(static_cast<int>(c))).append(";");
           break;
         }
         out->push_back(c);
         break;
-      default: out->push_back(c); break;
+      default:
+        out->push_back(c);
+        break;
     }
   }
 }

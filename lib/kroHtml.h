@@ -44,10 +44,6 @@
 class kroHtml {
  public:
   static void writeEscaped(std::ostream& out, const vqString& text);
-  // Appends the escaped text to out: the same bytes writeEscaped writes.
-  static void appendEscaped(std::string* out, const vqString& text);
-  // The same for the n bytes at text.
-  static void appendEscaped(std::string* out, const char* text, int n);
 
   // Appends the sanitized form of the n bytes at text to out.
   static void appendSanitized(std::string* out, const char* text, int n);

@@ -44,31 +44,27 @@ class kroIndexPlan {
   // kCategory, *category receives the category.
   static Kind kindOf(const char* metaName, const vqString& content, vqString* category);
 
-  // Reads the directives of the open template index (before any substitution); found() is
-  // true afterwards. A plan that read nothing gives no page to anything.
+  // Reads the directives of the open template index (before any substitution). A plan that
+  // read nothing gives no page to anything.
   void read(const kroPageTemplate& index);
 
-  bool found() const { return found_; }
   // The categories kCategory directives name, compared ignoring case.
   const std::set<vqString>& named() const { return named_; }
-  // Whether a kOtherCategories directive lists every other category.
-  bool listsOthers() const { return listsOthers_; }
-  // Whether a kFolders directive lists what the others leave.
-  bool listsFolders() const { return listsFolders_; }
   // Whether a kSearch directive asks for the search data.
   bool searches() const { return searches_; }
-  // Whether a directive other than kFolders lists the documents of category.
+  // Whether a directive other than kFolders lists the documents of category: one that names
+  // it, or (for any category but "none") a kOtherCategories directive.
   bool listsCategory(const vqString& category) const;
   // Whether a document of category gets a class page: "none" always does (without a directive
   // that lists it, after the index), another category when a directive lists it.
   bool givesPage(const vqString& category) const;
 
  private:
-  bool found_ = false;
+  bool found_ = false;  // read() was called
   std::set<vqString> named_;
-  bool listsOthers_ = false;
-  bool listsFolders_ = false;
-  bool searches_ = false;
+  bool listsOthers_ = false;   // a kOtherCategories directive lists every other category
+  bool listsFolders_ = false;  // a kFolders directive lists what the others leave
+  bool searches_ = false;      // a kSearch directive asks for the search data
 };
 
 #endif  // KRO_KROINDEXPLAN_H_

@@ -1,6 +1,6 @@
 // author: the kroScriptor team
 // description: Base of every code object: children, object type, printing
-// revision: 12/17/26 no debug level of its own
+// revision: 12/17/26 no debug level of its own; removeAllChildren gone
 // category: Code model
 
 // Teardown works without recursion: objects are deleted leaves first, so each destructor
@@ -55,14 +55,6 @@ void kroObject::removeChild(kroObject* c) {
   it->release();  // ownership goes back to the caller
   children.erase(it);
   c->parentPtr = nullptr;
-}
-
-void kroObject::removeAllChildren() {
-  for (std::unique_ptr<kroObject>& c : children) {
-    c->parentPtr = nullptr;
-    c.release();  // ownership goes back to whoever holds the pointer
-  }
-  children.clear();
 }
 
 void kroObject::deleteAllChildren() {

@@ -51,9 +51,6 @@ class kroObject {
   // Detaches c without deleting it and clears its parent; ownership goes back to the caller.
   // Nothing happens when c is not a child.
   void removeChild(kroObject* c);
-  // Detaches every child without deleting it. Part of the tree's interface, though neither
-  // program calls it.
-  void removeAllChildren();
   // Deletes every child with its subtree and leaves no children.
   void deleteAllChildren();
 

@@ -1,6 +1,6 @@
 // author: the kroScriptor team
 // description: The one way a finished page reaches its file
-// revision: 12/17/26 pages handed over in place
+// revision: 12/17/26 pages handed over in place; the error message made here only
 // category: Analysis and class pages
 
 #include "kroPageSink.h"
@@ -25,31 +25,9 @@ void makeFoldersOf(const vqString& path) {
   }
 }
 
-}  // namespace
-
-bool kroPageSink::write(const vqString& path, const std::string& page, const char* writerName,
-                        bool makeFolders) {
-  if (makeFolders) makeFoldersOf(path);
-  kroPageFile file;
-  errno = 0;
-  bool ok = file.open(path.c_str());
-  int err = errno != 0 ? errno : EIO;
-  if (ok) {
-    file.appendInPlace(page.data(), page.size());
-    errno = 0;
-    ok = file.close();
-    err = file.error() != 0 ? file.error() : errno != 0 ? errno : EIO;
-  }
-  if (!ok) {
-    reportError(writerName, path, err);
-    ++failures_;
-    return false;
-  }
-  ++(file.unchanged() ? unchanged_ : written_);
-  return true;
-}
-
-void kroPageSink::reportError(const char* writerName, const vqString& path, int err) {
+// The message of the header, for a page that could not be written for the reason err (an
+// errno or kroPageFile::kNotRegularFile).
+void reportError(const char* writerName, const vqString& path, int err) {
   std::string message("ERROR: ");
   message.append(writerName).append(" could not create page '").append(path.c_str());
   message.append("'\n");
@@ -60,4 +38,26 @@ void kroPageSink::reportError(const char* writerName, const vqString& path, int 
   }
   kroTrace::error(message);
   kroTrace::systemError(path.c_str(), err);
+}
+
+}  // namespace
+
+bool kroPageSink::write(const vqString& path, const std::string& page, const char* writerName,
+                        bool makeFolders) {
+  if (makeFolders) makeFoldersOf(path);
+  kroPageFile file;
+  errno = 0;
+  bool ok = file.open(path.c_str());
+  if (ok) {
+    file.writeInPlace(page.data(), page.size());
+    errno = 0;
+    ok = file.close();
+  }
+  if (!ok) {
+    reportError(writerName, path, errno != 0 ? errno : EIO);
+    ++failures_;
+    return false;
+  }
+  ++(file.unchanged() ? unchanged_ : written_);
+  return true;
 }

@@ -35,9 +35,6 @@ class kroPageSink {
   int unchanged() const { return unchanged_; }
   int failures() const { return failures_; }
 
-  // The message above, for a page that could not be written for the reason err (an errno).
-  static void reportError(const char* writerName, const vqString& path, int err);
-
  private:
   std::atomic<int> written_{0};
   std::atomic<int> unchanged_{0};

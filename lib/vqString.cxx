@@ -1,11 +1,11 @@
 // author: the kroScriptor team
 // description: The one string class: case-ignoring comparisons, growth in steps, tokens
-// revision: 12/16/26 short texts inside the object
+// revision: 12/17/26 case-ignoring only; no insert or replace
 // category: Foundations
 
 // Buffer rules: every string starts with the room inside the object. copy() and assign() size
-// a heap buffer exactly (len+1) when the room is too small and never shrink it; appends and
-// inserts grow it to the new length plus 64 bytes (by realloc once the text is on the heap).
+// a heap buffer exactly (len+1) when the room is too small and never shrink it; appends grow
+// it to the new length plus 64 bytes (by realloc once the text is on the heap).
 // Case folding uses a fixed table that maps only A-Z to a-z, so results never depend on the
 // process locale.
 
@@ -41,26 +41,26 @@ int foldCompare(const char* a, const char* b, int n) {
   return 0;
 }
 
-// Compares two whole texts: by bytes, then a proper prefix first.
-int compareTexts(const char* a, int la, const char* b, int lb, bool exact) {
+// Compares two whole texts: by folded bytes, then a proper prefix first.
+int compareTexts(const char* a, int la, const char* b, int lb) {
   int n = la < lb ? la : lb;
-  int d = exact ? memcmp(a, b, n) : foldCompare(a, b, n);
+  int d = foldCompare(a, b, n);
   if (d != 0) return d;
   return la < lb ? -1 : (la > lb ? 1 : 0);
 }
 
-// Finds needle (length ln) in hay (length lh): exact or ignoring case. Candidates are the
-// places where the first character matches (found with memchr when that character has only
-// one form); only there is the rest compared.
-bool containsText(const char* hay, int lh, const char* needle, int ln, bool exact) {
+// Finds needle (length ln) in hay (length lh), ignoring case. Candidates are the places where
+// the first character matches (found with memchr when that character has only one form); only
+// there is the rest compared.
+bool containsText(const char* hay, int lh, const char* needle, int ln) {
   if (ln == 0) return true;
   if (ln > lh) return false;
   const char* p = hay;
   const char* last = hay + (lh - ln);
   const char first = needle[0];
-  char other = first;  // the other form of the first character, when case is ignored
-  if (!exact && first >= 'a' && first <= 'z') other = static_cast<char>(first - 'a' + 'A');
-  if (!exact && first >= 'A' && first <= 'Z') other = static_cast<char>(first - 'A' + 'a');
+  char other = first;  // the other form of the first character
+  if (first >= 'a' && first <= 'z') other = static_cast<char>(first - 'a' + 'A');
+  if (first >= 'A' && first <= 'Z') other = static_cast<char>(first - 'A' + 'a');
   while (p <= last) {
     if (first == other) {
       p = static_cast<const char*>(memchr(p, first, last - p + 1));
@@ -69,8 +69,7 @@ bool containsText(const char* hay, int lh, const char* needle, int ln, bool exac
       ++p;
       continue;
     }
-    int d = exact ? memcmp(p + 1, needle + 1, ln - 1) : foldCompare(p + 1, needle + 1, ln - 1);
-    if (d == 0) return true;
+    if (foldCompare(p + 1, needle + 1, ln - 1) == 0) return true;
     ++p;
   }
   return false;
@@ -82,22 +81,17 @@ char* allocate(int size) { return static_cast<char*>(malloc(size)); }
 
 }  // namespace
 
-vqString::vqString() : data_(inline_), maxDataSize_(kInline), length_(0), caseSensitive_(false) {
-  inline_[0] = '\0';
-}
+vqString::vqString() : data_(inline_), maxDataSize_(kInline), length_(0) { inline_[0] = '\0'; }
 
-vqString::vqString(const char* s)
-    : data_(inline_), maxDataSize_(kInline), length_(0), caseSensitive_(false) {
+vqString::vqString(const char* s) : data_(inline_), maxDataSize_(kInline), length_(0) {
   copy(s, static_cast<int>(strlen(s)));
 }
 
-vqString::vqString(const char* s, int len)
-    : data_(inline_), maxDataSize_(kInline), length_(0), caseSensitive_(false) {
+vqString::vqString(const char* s, int len) : data_(inline_), maxDataSize_(kInline), length_(0) {
   copy(s, len);
 }
 
-vqString::vqString(const vqString& s)
-    : data_(inline_), maxDataSize_(kInline), length_(0), caseSensitive_(false) {
+vqString::vqString(const vqString& s) : data_(inline_), maxDataSize_(kInline), length_(0) {
   copy(s.data_, s.length_);
 }
 
@@ -175,26 +169,6 @@ vqString& vqString::erase(int pos, int n) {
   return *this;
 }
 
-vqString& vqString::insert(int pos, const vqString& s) {
-  if (pos < 0) pos = 0;
-  if (pos > length_) pos = length_;
-  if (&s == this) {
-    vqString self(s);
-    return insert(pos, self);
-  }
-  int len = s.length_;
-  if (maxDataSize_ < length_ + len + 1) grow(len);
-  memmove(data_ + pos + len, data_ + pos, length_ - pos + 1);
-  memcpy(data_ + pos, s.data_, len);
-  length_ += len;
-  return *this;
-}
-
-vqString& vqString::replace(int pos, int n, const vqString& s) {
-  erase(pos, n);
-  return insert(pos, s);
-}
-
 vqString& vqString::assign(const vqString& from, int start, int n) {
   if (start < 0) start = 0;
   if (start > from.length_) start = from.length_;
@@ -236,33 +210,19 @@ int vqString::find_last_of(const char* set, int start) const {
   return npos;
 }
 
-int vqString::find_last_not_of(const char* set, int start) const {
-  if (start < 0 || length_ == 0) return npos;
-  for (int i = start < length_ - 1 ? start : length_ - 1; i >= 0; --i) {
-    if (!inSet(data_[i], set)) return i;
-  }
-  return npos;
-}
-
 int vqString::contains(const char* s) const {
-  return containsText(data_, length_, s, static_cast<int>(strlen(s)), caseSensitive_) ? 1 : 0;
-}
-
-int vqString::contains(const vqString& s) const {
-  return containsText(data_, length_, s.data_, s.length_, caseSensitive_) ? 1 : 0;
+  return containsText(data_, length_, s, static_cast<int>(strlen(s))) ? 1 : 0;
 }
 
 int vqString::beginsWith(const char* s) const {
   int len = static_cast<int>(strlen(s));
   if (len > length_) return 0;
-  int d = caseSensitive_ ? memcmp(data_, s, len) : foldCompare(data_, s, len);
-  return d == 0 ? 1 : 0;
+  return foldCompare(data_, s, len) == 0 ? 1 : 0;
 }
 
 int vqString::beginsWith(const vqString& s) const {
   if (s.length_ > length_) return 0;
-  int d = caseSensitive_ ? memcmp(data_, s.data_, s.length_) : foldCompare(data_, s.data_, s.length_);
-  return d == 0 ? 1 : 0;
+  return foldCompare(data_, s.data_, s.length_) == 0 ? 1 : 0;
 }
 
 vqString* vqString::nextToken(const char* separators, int* index) const {
@@ -276,17 +236,11 @@ vqString* vqString::nextToken(const char* separators, int* index) const {
 }
 
 int operator<(const vqString& a, const vqString& b) {
-  return compareTexts(a.data_, a.length_, b.data_, b.length_, a.caseSensitive_) < 0 ? 1 : 0;
+  return compareTexts(a.data_, a.length_, b.data_, b.length_) < 0 ? 1 : 0;
 }
 
 std::ostream& operator<<(std::ostream& s, const vqString& str) {
   // Like any formatted output, the field width is used up (and ignored: no fill characters).
   s.width(0);
   return s.write(str.data(), str.length());
-}
-
-int strContains(const char* s1, const char* s2) {
-  return containsText(s1, static_cast<int>(strlen(s1)), s2, static_cast<int>(strlen(s2)), false)
-             ? 1
-             : 0;
 }

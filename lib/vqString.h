@@ -5,16 +5,12 @@
 // heap buffer (malloc/realloc/free). Most tokens and names are short, so most strings never
 // touch the heap.
 //
-// Comparisons (==, !=, <, beginsWith, contains) ignore ASCII letter case unless the case flag
-// is on; no constructor turns it on, so in practice every ordered set or map keyed by vqString
-// treats names that differ only in case as one key. Only A-Z fold onto a-z; every other byte
-// compares as itself, taken as unsigned.
+// Comparisons (==, !=, <, beginsWith, contains) ignore ASCII letter case, so every ordered set
+// or map keyed by vqString treats names that differ only in case as one key. Only A-Z fold
+// onto a-z; every other byte compares as itself, taken as unsigned.
 //
 // Positions are int. A search that finds nothing returns npos; npos given as a count means
 // "up to the end". Out-of-range positions are clamped, never fatal.
-//
-// Neither program calls insert, replace, find_last_not_of, contains(const vqString&),
-// setCaseSensitive, caseSensitive or strContains: they complete the string's interface.
 
 #ifndef KRO_VQSTRING_H_
 #define KRO_VQSTRING_H_
@@ -35,8 +31,8 @@ class vqString {
   vqString(const vqString& s);
   ~vqString();
 
-  // Both assignments replace the text and keep this string's case flag. Assigning a string
-  // to itself, or a pointer into its own text, is safe.
+  // Both assignments replace the text. Assigning a string to itself, or a pointer into its
+  // own text, is safe.
   vqString& operator=(const char* s);
   vqString& operator=(const vqString& s) {
     if (this == &s) return *this;
@@ -81,10 +77,6 @@ class vqString {
     length_ = 0;
     data_[0] = '\0';
   }
-  // Inserts s before pos, pos clamped into 0..length.
-  vqString& insert(int pos, const vqString& s);
-  // erase(pos, n) followed by insert(pos, s).
-  vqString& replace(int pos, int n, const vqString& s);
   // Makes the text the n characters of from starting at start (start clamped into
   // 0..from.length(), n below 0 taken as 0, npos or a too large n meaning the rest).
   vqString& assign(const vqString& from, int start, int n);
@@ -95,20 +87,15 @@ class vqString {
   // The character at i, or NUL for any i outside 0..length-1.
   char operator[](int i) const { return (i >= 0 && i < length_) ? data_[i] : '\0'; }
 
-  void setCaseSensitive(int on) { caseSensitive_ = on != 0; }
-  bool caseSensitive() const { return caseSensitive_; }
-
-  // Searches compare characters exactly, whatever the case flag. A start below 0 counts as 0.
+  // Searches compare characters exactly. A start below 0 counts as 0.
   int find(char c, int start) const;
   int find_first_of(const char* set, int start) const;
   int find_first_not_of(const char* set, int start) const;
   // Scan downward from min(start, length-1); npos when start is negative or nothing matches.
   int find_last_of(const char* set, int start) const;
-  int find_last_not_of(const char* set, int start) const;
 
   // 1 if s occurs in the text (an empty s always does), else 0.
   int contains(const char* s) const;
-  int contains(const vqString& s) const;
   // 1 if the text starts with s (an empty s begins every text), else 0.
   int beginsWith(const char* s) const;
   int beginsWith(const vqString& s) const;
@@ -121,8 +108,8 @@ class vqString {
  private:
   friend int operator==(const vqString& a, const vqString& b);
   friend int operator==(const vqString& a, const char* b);
-  // True when the n bytes at a and b are equal, ignoring ASCII case unless exact.
-  static bool sameBytes(const char* a, const char* b, int n, bool exact);
+  // True when the n bytes at a and b are equal, ignoring ASCII case.
+  static bool sameBytes(const char* a, const char* b, int n);
   friend int operator<(const vqString& a, const vqString& b);
 
   // Replaces the content by len bytes of s; resizes to exactly len+1 bytes when too small.
@@ -149,7 +136,6 @@ class vqString {
   int maxDataSize_;
   int length_;
   char inline_[kInline];
-  bool caseSensitive_;
 };
 
 // Inline, because every walker compares object types and kinds with literals all the time.
@@ -157,8 +143,7 @@ class vqString {
 // word is the text's last word, overlapping the one before. Folding a word adds 0x20 to each
 // byte whose high bit is clear and whose low seven bits lie in 'A'..'Z' (sums of a seven-bit
 // value and a constant below 0x80 never carry into the next byte).
-inline bool vqString::sameBytes(const char* a, const char* b, int n, bool exact) {
-  if (exact) return memcmp(a, b, static_cast<size_t>(n)) == 0;
+inline bool vqString::sameBytes(const char* a, const char* b, int n) {
   if (n < 8) {
     for (int i = 0; i < n; ++i) {
       unsigned char x = static_cast<unsigned char>(a[i]);
@@ -173,8 +158,8 @@ inline bool vqString::sameBytes(const char* a, const char* b, int n, bool exact)
   static constexpr uint64_t ones = 0x0101010101010101ULL;
   auto fold = [](uint64_t w) {
     const uint64_t low = w & (0x7F * ones);
-    const uint64_t upper = (low + (0x80 - 'A') * ones) & ~(low + (0x80 - 'Z' - 1) * ones) & ~w &
-                           (0x80 * ones);
+    const uint64_t upper =
+        (low + (0x80 - 'A') * ones) & ~(low + (0x80 - 'Z' - 1) * ones) & ~w & (0x80 * ones);
     return w | (upper >> 2);
   };
   for (int i = 0;; i += 8) {
@@ -191,20 +176,17 @@ inline bool vqString::sameBytes(const char* a, const char* b, int n, bool exact)
 // linear searches by name compare many of them.
 inline int operator==(const vqString& a, const vqString& b) {
   if (a.length_ != b.length_) return 0;
-  return vqString::sameBytes(a.data_, b.data_, a.length_, a.caseSensitive_) ? 1 : 0;
+  return vqString::sameBytes(a.data_, b.data_, a.length_) ? 1 : 0;
 }
 // Inline too, so that the length of a literal is known at compile time.
 inline int operator==(const vqString& a, const char* b) {
   if (static_cast<size_t>(a.length_) != strlen(b)) return 0;
-  return vqString::sameBytes(a.data_, b, a.length_, a.caseSensitive_) ? 1 : 0;
+  return vqString::sameBytes(a.data_, b, a.length_) ? 1 : 0;
 }
 inline int operator!=(const vqString& a, const vqString& b) { return (a == b) ? 0 : 1; }
 inline int operator!=(const vqString& a, const char* b) { return (a == b) ? 0 : 1; }
 // Lexicographic order over case-folded unsigned bytes; a proper prefix orders first.
 int operator<(const vqString& a, const vqString& b);
 std::ostream& operator<<(std::ostream& s, const vqString& str);
-
-// 1 if s2 occurs in s1 ignoring ASCII letter case, else 0; 1 when s2 is empty.
-int strContains(const char* s1, const char* s2);
 
 #endif  // KRO_VQSTRING_H_

@@ -434,35 +434,6 @@ TEST_F(kroDocStreamTest, HistoryKeepsTheTenMostRecentTokens) {
   EXPECT_STREQ("", stream.last(-1).c_str());
 }
 
-TEST_F(kroDocStreamTest, SetMaxTokensKeepsTheMostRecentTokens) {
-  kroDocStream stream(write("m.cxx", "a b c d e f g h").c_str(), 0);
-  vqString token;
-  for (int i = 0; i < 4; ++i) ASSERT_TRUE(stream.next(token));  // a b c d
-
-  stream.setMaxTokens(3);
-  EXPECT_STREQ("d", stream.last(0).c_str());
-  EXPECT_STREQ("c", stream.last(1).c_str());
-  EXPECT_STREQ("b", stream.last(2).c_str());
-  EXPECT_STREQ("", stream.last(3).c_str());
-  for (int i = 0; i < 2; ++i) ASSERT_TRUE(stream.next(token));  // e f
-  EXPECT_STREQ("f", stream.last(0).c_str());
-  EXPECT_STREQ("e", stream.last(1).c_str());
-  EXPECT_STREQ("d", stream.last(2).c_str());
-
-  // Growing keeps what there is and pads with empty places.
-  stream.setMaxTokens(5);
-  ASSERT_TRUE(stream.next(token));  // g
-  EXPECT_STREQ("g", stream.last(0).c_str());
-  EXPECT_STREQ("d", stream.last(3).c_str());
-  EXPECT_STREQ("", stream.last(4).c_str());
-
-  stream.setMaxTokens(0);
-  EXPECT_STREQ("g", stream.last(0).c_str());
-  EXPECT_STREQ("", stream.last(1).c_str());
-  ASSERT_TRUE(stream.next(token));  // h
-  EXPECT_STREQ("h", stream.last(0).c_str());
-}
-
 TEST_F(kroDocStreamTest, PushedBackTokensComeBackLastInFirstOut) {
   kroDocStream stream(write("p.cxx", "a").c_str(), 0);
   stream.pushback("x");
@@ -577,8 +548,6 @@ TEST_F(kroDocStreamTest, MissingFileIsReportedAndReadsAsEmpty) {
                 strerror(ENOENT) + "\n",
             err);
   EXPECT_TRUE(stream.openFailed());
-  EXPECT_STREQ(missing.c_str(), stream.filename().c_str());
-  EXPECT_EQ(0, stream.linenumber());
   EXPECT_EQ((std::vector<std::string>{"#false", "#false"}), calls(stream, 2));
 }
 

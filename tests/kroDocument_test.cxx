@@ -22,7 +22,6 @@ class Probe : public kroDocument {
   using kroDocument::debug;
   using kroDocument::findTag;
   using kroDocument::functions;
-  using kroDocument::getFunctionCall;
   using kroDocument::kroDocument;
   using kroDocument::root;
   using kroDocument::statements;
@@ -582,22 +581,6 @@ TEST(kroDocument, FileLevelCommentsSetTags) {
     d.analyze(dir.write("tags.cxx", c.source).c_str());
     EXPECT_EQ(c.tags, docTags(d));
   }
-}
-
-TEST(kroDocument, GetFunctionCallFindsAnEarlierArgument) {
-  ScratchDir dir;
-  Probe d;
-  d.analyze(dir.write("calls.cxx", "void A::f() {\n g(a);\n x = a;\n}\n").c_str());
-  ASSERT_EQ("g a x a", variableNames(d));
-  EXPECT_EQ(d.variables[0], d.getFunctionCall(d.variables[3]));  // the value a
-  EXPECT_EQ(nullptr, d.getFunctionCall(d.variables[1]));         // itself comes first
-  EXPECT_EQ(nullptr, d.getFunctionCall(d.variables[2]));         // x is no argument
-  kroVariable unlisted;
-  unlisted.name = "a";
-  EXPECT_EQ(d.variables[0], d.getFunctionCall(&unlisted));
-  kroVariable other;
-  other.name = "b";
-  EXPECT_EQ(nullptr, d.getFunctionCall(&other));
 }
 
 TEST(kroDocument, SmallFileAnalysis) {

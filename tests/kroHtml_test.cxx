@@ -32,12 +32,15 @@ TEST(kroHtmlTest, SanitizeKeepsAllowedMarkupAndEscapesTheRest) {
       {"a && b", "a &amp;&amp; b"},
       {"AT&T", "AT&amp;T"},
       // Allowed tags, in any case, with and without attributes, closed or self-closed.
-      {"<b>bold</b> <I>it</I> <br> <br/> <br /> <hr/>", "<b>bold</b> <I>it</I> <br> <br/> <br /> <hr/>"},
+      {"<b>bold</b> <I>it</I> <br> <br/> <br /> <hr/>",
+       "<b>bold</b> <I>it</I> <br> <br/> <br /> <hr/>"},
       {"<h1>Reader</h1 >", "<h1>Reader</h1 >"},
       {"<a href=\"x.html\">x</a>", "<a href=\"x.html\">x</a>"},
-      {"<a href='http://h/p?a=1&b=2' title=\"T\">", "<a href='http://h/p?a=1&b=2' title=\"T\"></a>"},
+      {"<a href='http://h/p?a=1&b=2' title=\"T\">",
+       "<a href='http://h/p?a=1&b=2' title=\"T\"></a>"},
       {"<a href=x.html name=n>", "<a href=x.html name=n></a>"},
-      {"<td colspan=2 ALIGN=\"left\" nowrap>", "&lt;td colspan=2 ALIGN=&quot;left&quot; nowrap&gt;"},
+      {"<td colspan=2 ALIGN=\"left\" nowrap>",
+       "&lt;td colspan=2 ALIGN=&quot;left&quot; nowrap&gt;"},
       {"<table border cellpadding=\"0\">", "<table border cellpadding=\"0\"></table>"},
       {"<font  face=\"courier\"  size=2 >", "<font  face=\"courier\"  size=2 ></font>"},
       // Tags that are not allowed, or not written the allowed way.
@@ -167,9 +170,10 @@ TEST(kroHtmlTest, SanitizeCopiesNulBytes) {
 TEST(kroHtmlTest, EscapeLeavesNothingAsMarkup) {
   const vqString text("<b>&nbsp;\"x\"");
   const std::string expected = "&lt;b&gt;&amp;nbsp;&quot;x&quot;";
-  std::string appended = "in ";
-  kroHtml::appendEscaped(&appended, text);
-  EXPECT_EQ("in " + expected, appended);
+  std::string escaped(static_cast<size_t>(text.length()) * kroHtml::kMaxGrowth, '\0');
+  escaped.resize(static_cast<size_t>(kroHtml::escapeInto(&escaped[0], text.data(), text.length()) -
+                                     escaped.data()));
+  EXPECT_EQ(expected, escaped);
   std::ostringstream written;
   kroHtml::writeEscaped(written, text);
   EXPECT_EQ(expected, written.str());

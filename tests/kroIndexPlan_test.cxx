@@ -79,8 +79,8 @@ TEST(kroIndexPlan, ReadsBothNamespacesOnce) {
     kroIndexPlan plan;
     EXPECT_FALSE(plan.givesPage("none"));  // nothing read yet
     plan.read(tpl);
-    EXPECT_TRUE(plan.found());
-    EXPECT_EQ(row.listsOthers, plan.listsOthers());
+    // A category no directive names is listed only by a directive for all the others.
+    EXPECT_EQ(row.listsOthers, plan.listsCategory("Misc"));
     EXPECT_EQ(row.searches, plan.searches());
     for (bool gets : {true, false}) {
       std::string list = gets ? row.gets : row.getsNot;

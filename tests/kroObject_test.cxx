@@ -82,19 +82,6 @@ TEST(kroObject, DeletingRemovesWholeSubtree) {
   EXPECT_EQ(0, Counted::alive);
 }
 
-TEST(kroObject, RemoveAllChildrenKeepsThemAlive) {
-  kroObject p;
-  kroObject *a = new kroObject, *b = new kroObject;
-  p.addChild(a);
-  p.addChild(b);
-  p.removeAllChildren();
-  EXPECT_EQ(0, p.numChildren());
-  EXPECT_EQ(nullptr, a->parent());
-  EXPECT_EQ(nullptr, b->parent());
-  delete a;
-  delete b;
-}
-
 TEST(kroObject, VeryDeepTreeIsDestroyedWithoutRecursion) {
   kroObject* root = new kroObject;
   kroObject* at = root;

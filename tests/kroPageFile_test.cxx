@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <functional>
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -28,35 +27,13 @@ class kroPageFileTest : public testing::Test {
   const std::string path_ = dir_.file("page.html");
 };
 
-// Pieces of every size, single characters among them, in an amount several times the
-// buffer: the file holds them all, in order.
-TEST_F(kroPageFileTest, WritesEveryByteInOrder) {
-  std::string expected;
-  {
-    kroPageFile file;
-    ASSERT_TRUE(file.open(path_.c_str()));
-    std::ostream out(&file);
-    for (int i = 0; i < 4000; ++i) {
-      std::string piece(static_cast<size_t>(i % 700), static_cast<char>('a' + i % 26));
-      out << piece << static_cast<char>('0' + i % 10);
-      expected += piece;
-      expected += static_cast<char>('0' + i % 10);
-    }
-    EXPECT_TRUE(out.good());
-    EXPECT_TRUE(file.close());
-  }
-  EXPECT_GT(expected.size(), 1000000u);
-  EXPECT_EQ(expected, readFile(path_));
-}
-
 TEST_F(kroPageFileTest, ReplacesAnExistingPage) {
   ASSERT_TRUE(writeFile(path_, "an older and longer page\n"));
+  const std::string page = "new\n";
   kroPageFile file;
   ASSERT_TRUE(file.open(path_.c_str()));
-  std::ostream out(&file);
-  out << "new\n";
-  out.flush();
-  // Nothing is seen under the name before close(), not even what was flushed.
+  file.writeInPlace(page.data(), page.size());
+  // Nothing is seen under the name before close().
   EXPECT_EQ("an older and longer page\n", readFile(path_));
   ASSERT_TRUE(file.close());
   EXPECT_EQ("new\n", readFile(path_));
@@ -76,6 +53,13 @@ std::vector<std::string> othersIn(const std::string& dir) {
   return names;
 }
 
+// Writes page to path through file. True when the open and the close succeeded.
+bool writePage(kroPageFile& file, const std::string& path, const std::string& page) {
+  if (!file.open(path.c_str())) return false;
+  file.writeInPlace(page.data(), page.size());
+  return file.close();
+}
+
 // Runs body in a child process and returns its exit status.
 int inChild(int (*body)(const std::string& path), const std::string& path) {
   fflush(nullptr);
@@ -87,9 +71,9 @@ int inChild(int (*body)(const std::string& path), const std::string& path) {
 }
 
 // A page that cannot be written whole leaves the old page as it was and no temporary file:
-// a file size limit (kept to a child process) makes the writes fail, at close() for a page
-// that fits the buffer, at the flush of a full buffer for a larger one. The limit does not
-// end the process (SIGXFSZ is ignored), and a smaller page still gets through.
+// a file size limit (kept to a child process) makes the writes fail at close(), with the
+// limit crossed by the first write or only after several. The limit does not end the process
+// (SIGXFSZ is ignored), and a smaller page still gets through.
 TEST_F(kroPageFileTest, AFailedPageLeavesTheOldPageWhole) {
   ASSERT_TRUE(writeFile(path_, "an old page"));
   int status = inChild(
@@ -98,16 +82,18 @@ TEST_F(kroPageFileTest, AFailedPageLeavesTheOldPageWhole) {
         limit.rlim_cur = limit.rlim_max = 10000;
         if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 1;
         kroPageFile file;
-        std::ostream out(&file);
-        if (!file.open(path.c_str())) return 2;
-        out << std::string(20000, 'x');
-        errno = 0;
-        if (!out.good() || file.error() != 0 || file.close() || errno != EFBIG) return 3;
-        if (!file.open(path.c_str())) return 4;
-        out << std::string(300 * 1024, 'y');
-        if (out.good() || file.error() != EFBIG) return 5;
-        errno = 0;
-        if (file.close() || errno != EFBIG) return 6;
+        int step = 2;
+        for (int size : {20000, 300 * 1024}) {
+          const std::string page(static_cast<size_t>(size), 'x');
+          if (!file.open(path.c_str())) return step;
+          file.writeInPlace(page.data(), page.size());
+          errno = 0;
+          if (file.close() || errno != EFBIG) return step + 1;
+          step += 2;
+        }
+        const std::string small = std::string(path) + ".small";
+        if (!writePage(file, small, "fits\n") || readFile(small) != "fits\n") return 6;
+        unlink(small.c_str());
         return 0;
       },
       path_);
@@ -128,35 +114,6 @@ bool hasOldTime(const std::string& path) {
   struct stat st;
   return stat(path.c_str(), &st) == 0 && st.st_mtim.tv_sec == kOldTime.tv_sec &&
          st.st_mtim.tv_nsec == kOldTime.tv_nsec;
-}
-
-// How writePage hands the bytes over: through a stream, in pieces of changing size as the
-// page writers make them; whole in place, as the page sink does; or a third through the
-// stream, the next third in place and the rest appended.
-enum class Handing { kStream, kInPlace, kMixed };
-
-// Writes page to path as handing says. True when the open, every write and the close
-// succeeded.
-bool writePage(kroPageFile& file, const std::string& path, const std::string& page,
-               Handing handing = Handing::kStream) {
-  if (!file.open(path.c_str())) return false;
-  std::ostream out(&file);
-  if (handing == Handing::kInPlace) {
-    file.appendInPlace(page.data(), page.size());
-    return file.close();
-  }
-  const size_t streamed = handing == Handing::kMixed ? page.size() / 3 : page.size();
-  for (size_t at = 0; at < streamed;) {
-    size_t n = std::min(streamed - at, 1 + at % 5000);
-    out.write(page.data() + at, static_cast<std::streamsize>(n));
-    at += n;
-  }
-  if (handing == Handing::kMixed) {
-    const size_t inPlace = page.size() / 3;
-    file.appendInPlace(page.data() + streamed, inPlace);
-    file.append(page.data() + streamed + inPlace, page.size() - streamed - inPlace);
-  }
-  return file.close() && out.good();
 }
 
 // n bytes of text that differs from line to line.
@@ -189,13 +146,14 @@ std::string withByte(std::string text, size_t at, char c) {
 enum class Stamp { kKept, kNew };
 
 // A page written over the page of an earlier run: the file ends up holding exactly the new
-// page, and only a page that differs gets a new time stamp. One kroPageFile writes every row,
-// so that each open() must start clean after the page before. A page larger than the buffer
-// is compared piece by piece as it goes out.
+// page, every byte in order, and only a page that differs gets a new time stamp. One
+// kroPageFile writes every row, so that each open() must start clean after the page before.
+// The old page is read back in pieces, so differences are sought in the first, a later and
+// the last piece.
 TEST_F(kroPageFileTest, WritesOnlyAPageThatDiffers) {
   const std::string page = pageText(5000, 'a');
-  const std::string many = pageText(200 * 1024, 'b');  // fits the buffer, compared in pieces
-  const std::string huge = pageText(700 * 1024, 'c');  // larger than the buffer
+  const std::string many = pageText(200 * 1024, 'b');   // read back in several pieces
+  const std::string huge = pageText(1100 * 1024, 'c');  // over a megabyte
   struct Case {
     const char* name;
     bool exists;
@@ -213,53 +171,48 @@ TEST_F(kroPageFileTest, WritesOnlyAPageThatDiffers) {
       {"longer", true, page, page + "more", Stamp::kNew},
       {"shorter", true, page + "more", page, Stamp::kNew},
       {"empty over a page", true, page, "", Stamp::kNew},
-      {"larger than the buffer, the same", true, huge, huge, Stamp::kKept},
-      {"larger than the buffer, differs in the first piece", true, huge, withByte(huge, 10, '#'),
+      {"over a megabyte, the same", true, huge, huge, Stamp::kKept},
+      {"over a megabyte, differs in the first piece", true, huge, withByte(huge, 10, '#'),
        Stamp::kNew},
-      {"the same again, after one larger than the buffer", true, page, page, Stamp::kKept},
-      {"larger than the buffer, differs at the end", true, huge,
-       withByte(huge, huge.size() - 1, '#'), Stamp::kNew},
-      {"larger than the buffer over a longer file", true, huge + huge, huge, Stamp::kNew},
-      {"larger than the buffer over a shorter file", true, page, huge, Stamp::kNew},
-      {"short over a file larger than the buffer", true, huge, page, Stamp::kNew},
+      {"the same again, after one over a megabyte", true, page, page, Stamp::kKept},
+      {"over a megabyte, differs at the end", true, huge, withByte(huge, huge.size() - 1, '#'),
+       Stamp::kNew},
+      {"over a megabyte over a longer file", true, huge + huge, huge, Stamp::kNew},
+      {"over a megabyte over a shorter file", true, page, huge, Stamp::kNew},
+      {"short over a file over a megabyte", true, huge, page, Stamp::kNew},
   };
-  for (Handing handing : {Handing::kStream, Handing::kInPlace, Handing::kMixed}) {
-    SCOPED_TRACE(handing == Handing::kStream    ? "streamed"
-                 : handing == Handing::kInPlace ? "in place"
-                                                : "streamed, in place, appended");
-    kroPageFile file;
-    for (const Case& c : cases) {
-      SCOPED_TRACE(c.name);
-      // An existing file is rewritten in place, so that each row finds the same file as the
-      // row before, as a second run does.
-      if (c.exists) {
-        ASSERT_TRUE(writeFile(path_, c.old));
-        ASSERT_TRUE(setOldTime(path_));
-      } else {
-        unlink(path_.c_str());
-      }
-      ASSERT_TRUE(writePage(file, path_, c.page, handing));
-      EXPECT_FALSE(file.isOpen());
-      EXPECT_EQ("", difference(c.page, readFile(path_)));
-      EXPECT_EQ(c.stamp == Stamp::kKept, hasOldTime(path_));
-      EXPECT_EQ(std::vector<std::string>(), othersIn(dir_.path()));
+  kroPageFile file;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // An existing file is rewritten in place, so that each row finds the same file as the
+    // row before, as a second run does.
+    if (c.exists) {
+      ASSERT_TRUE(writeFile(path_, c.old));
+      ASSERT_TRUE(setOldTime(path_));
+    } else {
+      unlink(path_.c_str());
     }
+    ASSERT_TRUE(writePage(file, path_, c.page));
+    EXPECT_EQ(c.stamp == Stamp::kKept, file.unchanged());
+    EXPECT_EQ("", difference(c.page, readFile(path_)));
+    EXPECT_EQ(c.stamp == Stamp::kKept, hasOldTime(path_));
+    EXPECT_EQ(std::vector<std::string>(), othersIn(dir_.path()));
   }
 }
 
-// The file's mode stays, and a page flushed before close() is written whole.
-TEST_F(kroPageFileTest, FlushedOrNotAPageLandsWhole) {
+// Bytes given again replace those given before: the page is the last ones given, whole, and
+// the file's mode stays.
+TEST_F(kroPageFileTest, TheLastBytesGivenAreThePage) {
   const std::string page = pageText(3000, 'd');
-  ASSERT_TRUE(writeFile(path_, page + "an old tail"));
+  const std::string first = page + "an old tail";
+  ASSERT_TRUE(writeFile(path_, first));
   ASSERT_EQ(0, chmod(path_.c_str(), 0640));
   kroPageFile file;
   ASSERT_TRUE(file.open(path_.c_str()));
-  std::ostream out(&file);
-  out.write(page.data(), 1000);
-  out.flush();
-  EXPECT_TRUE(out.good());
-  out.write(page.data() + 1000, static_cast<std::streamsize>(page.size() - 1000));
+  file.writeInPlace(first.data(), first.size());
+  file.writeInPlace(page.data(), page.size());
   ASSERT_TRUE(file.close());
+  EXPECT_FALSE(file.unchanged());
   EXPECT_EQ("", difference(page, readFile(path_)));
   struct stat st;
   ASSERT_EQ(0, stat(path_.c_str(), &st));
@@ -274,7 +227,7 @@ TEST_F(kroPageFileTest, PagesOfOneNameOpenAtOnceLandWholeInTurn) {
   ASSERT_TRUE(writeFile(path_, inner));
   kroPageFile outerFile;
   ASSERT_TRUE(outerFile.open(path_.c_str()));
-  outerFile.append(outer.data(), outer.size());
+  outerFile.writeInPlace(outer.data(), outer.size());
   kroPageFile innerFile;
   ASSERT_TRUE(writePage(innerFile, path_, inner));
   EXPECT_EQ(inner, readFile(path_));
@@ -358,7 +311,7 @@ TEST_F(kroPageFileTest, WhatStandsUnderThePageName) {
       EXPECT_EQ(before.st_mode, after.st_mode);
     } else {
       ASSERT_TRUE(opened);
-      file.append(page.data(), page.size());
+      file.writeInPlace(page.data(), page.size());
       ASSERT_TRUE(file.close());
       struct stat after;
       ASSERT_EQ(0, lstat(path.c_str(), &after));
@@ -378,7 +331,8 @@ TEST_F(kroPageFileTest, WhatStandsUnderThePageName) {
   EXPECT_STREQ(strerror(EISDIR), kroPageFile::errorText(EISDIR));
 }
 
-// A page name that cannot be looked at, or whose folder takes no new file, fails at open().
+// A page name that cannot be looked at, or whose folder takes no new file, fails at open(),
+// and the page started before is dropped: close() then writes nothing.
 TEST_F(kroPageFileTest, OpenFailsWhereNoPageCanBe) {
   ASSERT_TRUE(writeFile(dir_.file("plain"), "x"));
   ASSERT_EQ(0, symlink("loop", dir_.file("loop").c_str()));
@@ -392,13 +346,17 @@ TEST_F(kroPageFileTest, OpenFailsWhereNoPageCanBe) {
       {"below a link loop", dir_.file("loop/page.html"), ELOOP},
       {"name too long", dir_.file(std::string(NAME_MAX + 1, 'n')), ENAMETOOLONG},
   };
+  const std::string page = "dropped\n";
   kroPageFile file;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    ASSERT_TRUE(file.open(path_.c_str()));
+    file.writeInPlace(page.data(), page.size());
     errno = 0;
     EXPECT_FALSE(file.open(c.path.c_str()));
     EXPECT_EQ(c.error, errno);
-    EXPECT_FALSE(file.isOpen());
+    EXPECT_TRUE(file.close());
+    EXPECT_FALSE(exists(path_));
   }
 }
 
@@ -488,7 +446,7 @@ TEST_F(kroPageFileTest, FilesThatCannotBeReadOrWritten) {
         if (!writePage(file, readOnly, readFile(readOnly))) return 3;
         errno = 0;
         if (!file.open(readOnly.c_str())) return 5;
-        file.append("new\n", 4);
+        file.writeInPlace("new\n", 4);
         if (file.close() || errno != EACCES) return 6;
         errno = 0;
         if (file.open((dir + "/locked/new.html").c_str()) || errno != EACCES) return 4;

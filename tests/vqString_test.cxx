@@ -20,7 +20,6 @@ TEST(vqString, DefaultIsEmpty) {
   EXPECT_EQ(0, s.length());
   EXPECT_STREQ("", s.c_str());
   EXPECT_EQ(1, s == "");
-  EXPECT_FALSE(s.caseSensitive());
 }
 
 TEST(vqString, ComparisonsIgnoreAsciiCase) {
@@ -30,15 +29,28 @@ TEST(vqString, ComparisonsIgnoreAsciiCase) {
     int equal;
     int less;
   } rows[] = {
-      {"ABC", "abc", 1, 0},    {"abc", "ABD", 0, 1},  {"Zebra", "apple", 0, 0},
-      {"_x", "Ax", 0, 1},      {"ab", "abc", 0, 1},   {"abc", "ab", 0, 0},
-      {"", "", 1, 0},          {"", "a", 0, 1},       {"\xC4", "\xE4", 0, 1},
+      {"ABC", "abc", 1, 0},
+      {"abc", "ABD", 0, 1},
+      {"Zebra", "apple", 0, 0},
+      {"_x", "Ax", 0, 1},
+      {"ab", "abc", 0, 1},
+      {"abc", "ab", 0, 0},
+      {"", "", 1, 0},
+      {"", "a", 0, 1},
+      {"\xC4", "\xE4", 0, 1},
       {"a\x80", "a\x7f", 0, 0},
       // Texts of eight bytes and more are compared a word at a time, the tail overlapping.
-      {"FunctionCall", "functioncall", 1, 0}, {"functioncalL", "functioncall", 1, 0},
-      {"functioncalm", "functioncall", 0, 0}, {"VARIABLE", "variable", 1, 0},
-      {"@[`{@[`{x", "`{@[`{@[x", 0, 1},       {"abcdefgh\xC1", "ABCDEFGH\xE1", 0, 1},
-      {"\xC1\xDA" "abcdef", "\xE1\xFA" "ABCDEF", 0, 1},
+      {"FunctionCall", "functioncall", 1, 0},
+      {"functioncalL", "functioncall", 1, 0},
+      {"functioncalm", "functioncall", 0, 0},
+      {"VARIABLE", "variable", 1, 0},
+      {"@[`{@[`{x", "`{@[`{@[x", 0, 1},
+      {"abcdefgh\xC1", "ABCDEFGH\xE1", 0, 1},
+      {"\xC1\xDA"
+       "abcdef",
+       "\xE1\xFA"
+       "ABCDEF",
+       0, 1},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(std::string(r.a) + " vs " + r.b);
@@ -49,21 +61,6 @@ TEST(vqString, ComparisonsIgnoreAsciiCase) {
     EXPECT_EQ(1 - r.equal, a != r.b);
     EXPECT_EQ(r.less, a < b);
   }
-}
-
-TEST(vqString, CaseFlagMakesComparisonsExact) {
-  vqString a("ABC");
-  a.setCaseSensitive(1);
-  EXPECT_EQ(0, a == "abc");
-  EXPECT_EQ(1, a < vqString("abc"));  // 'A' (0x41) before 'a' (0x61)
-  EXPECT_EQ(0, a.contains("b"));
-  EXPECT_EQ(0, a.beginsWith("ab"));
-  // The flag is never copied.
-  vqString copy(a);
-  EXPECT_FALSE(copy.caseSensitive());
-  vqString assigned;
-  assigned = a;
-  EXPECT_FALSE(assigned.caseSensitive());
 }
 
 TEST(vqString, SetsAndMapsFoldCase) {
@@ -89,7 +86,6 @@ TEST(vqString, Searches) {
   EXPECT_EQ(npos, abc.find_last_of("/", npos));
   EXPECT_EQ(npos, path.find_last_of("/", -1));
   EXPECT_EQ(npos, vqString().find_last_of("/", npos));
-  EXPECT_EQ(4, path.find_last_not_of("/", npos));
   EXPECT_EQ(1, path.find_first_of("/", 0));
   EXPECT_EQ(npos, path.find_first_of("/", 4));
   EXPECT_EQ(2, vqString("  x ").find_first_not_of(" ", -3));
@@ -102,16 +98,16 @@ TEST(vqString, ContainsAndBeginsWith) {
   vqString abc("abc");
   EXPECT_EQ(1, abc.contains(""));
   EXPECT_EQ(1, abc.contains("BC"));
-  EXPECT_EQ(1, abc.contains(vqString("aBc")));
+  EXPECT_EQ(1, abc.contains("aBc"));
   EXPECT_EQ(0, abc.contains("abcd"));
   EXPECT_EQ(1, abc.beginsWith(""));
   EXPECT_EQ(1, abc.beginsWith("AB"));
   EXPECT_EQ(0, abc.beginsWith("abcd"));
   EXPECT_EQ(0, abc.beginsWith(vqString("b")));
-  EXPECT_EQ(1, strContains("Hello World", "o w"));
-  EXPECT_EQ(1, strContains("", ""));
-  EXPECT_EQ(0, strContains("", "a"));
-  EXPECT_EQ(0, strContains("ab", "abc"));
+  EXPECT_EQ(1, vqString("Hello World").contains("o w"));
+  EXPECT_EQ(1, vqString().contains(""));
+  EXPECT_EQ(0, vqString().contains("a"));
+  EXPECT_EQ(0, vqString("ab").contains("abc"));
 }
 
 // The search jumps between places where the needle's first character matches; a false start
@@ -120,21 +116,16 @@ TEST(vqString, ContainsTriesEveryStart) {
   struct Row {
     const char* hay;
     const char* needle;
-    bool exact;
     int expected;
   } rows[] = {
-      {"aaab", "aab", false, 1},        {"::x:", "x:", false, 1},
-      {"<met <meta x", "<meta ", false, 1}, {"<META ", "<meta ", false, 1},
-      {"abAb", "Ab", true, 1},          {"abab", "AB", true, 0},
-      {"xxQ", "q", false, 1},           {"xxq", "Q", true, 0},
-      {"ab", "b", true, 1},             {"a;b", ";c", false, 0},
+      {"aaab", "aab", 1},      {"::x:", "x:", 1},  {"<met <meta x", "<meta ", 1},
+      {"<META ", "<meta ", 1}, {"aBaB", "abb", 0}, {"xxQ", "q", 1},
+      {"xxq", "Q", 1},         {"ab", "b", 1},     {"a;b", ";c", 0},
+      {"aAaAb", "AAB", 1},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(std::string(r.hay) + " / " + r.needle);
-    vqString hay(r.hay);
-    hay.setCaseSensitive(r.exact ? 1 : 0);
-    EXPECT_EQ(r.expected, hay.contains(r.needle));
-    EXPECT_EQ(r.expected, hay.contains(vqString(r.needle)));
+    EXPECT_EQ(r.expected, vqString(r.hay).contains(r.needle));
   }
   EXPECT_EQ(2, vqString("ab&c&").find('&', 1));
   EXPECT_EQ(4, vqString("ab&c&").find('&', 3));
@@ -166,12 +157,6 @@ TEST(vqString, EditingClampsPositions) {
       {"erase negative pos", "abc", [](vqString& s) { s.erase(-3, 1); }, "bc"},
       {"erase count too large", "abc", [](vqString& s) { s.erase(1, 5); }, "a"},
       {"erase on empty", "", [](vqString& s) { s.erase(0, 1); }, ""},
-      {"insert past end", "ab", [](vqString& s) { s.insert(99, "xy"); }, "abxy"},
-      {"insert negative", "ab", [](vqString& s) { s.insert(-1, "xy"); }, "xyab"},
-      {"insert middle", "ab", [](vqString& s) { s.insert(1, "xy"); }, "axyb"},
-      {"insert self", "ab", [](vqString& s) { s.insert(1, s); }, "aabb"},
-      {"replace", "abc", [](vqString& s) { s.replace(0, 1, "Q"); }, "Qbc"},
-      {"replace longer", "abc", [](vqString& s) { s.replace(1, 1, "XYZ"); }, "aXYZc"},
       {"assign count", "", [](vqString& s) { s.assign("abcdef", 2, 3); }, "cde"},
       {"assign npos", "", [](vqString& s) { s.assign("abcdef", 2, npos); }, "cdef"},
       {"assign start past end", "x", [](vqString& s) { s.assign("abcdef", 10, 2); }, ""},
@@ -201,10 +186,8 @@ TEST(vqString, EraseKeepsNulBytes) {
     int n;
     std::string expected;
   } rows[] = {
-      {0, 1, std::string("\0b\0c", 4)},
-      {3, 1, std::string("a\0bc", 4)},
-      {1, 1, std::string("ab\0c", 4)},
-      {2, npos, std::string("a\0", 2)},
+      {0, 1, std::string("\0b\0c", 4)}, {3, 1, std::string("a\0bc", 4)},
+      {1, 1, std::string("ab\0c", 4)},  {2, npos, std::string("a\0", 2)},
       {2, 2, std::string("a\0c", 3)},
   };
   for (const Row& r : rows) {
