@@ -28,7 +28,7 @@ void applySettings(int, char**, char** environment) {
 // The executable's pre-initialization functions run before the initializers of every
 // library, the C++ runtime's first allocation among them.
 __attribute__((section(".preinit_array"), used)) void (*const kApplyEarly)(int, char**,
-                                                                          char**) = applySettings;
+                                                                           char**) = applySettings;
 
 }  // namespace
 

@@ -11,8 +11,7 @@
 namespace {
 
 const kroCommandLine::Option kHelpOption = {'h', "help", nullptr, "show this help and exit"};
-const kroCommandLine::Option kVersionOption = {0, "version", nullptr,
-                                               "show the version and exit"};
+const kroCommandLine::Option kVersionOption = {0, "version", nullptr, "show the version and exit"};
 // The width of the option column of the help.
 const size_t kOptionColumn = 24;
 

@@ -909,7 +909,8 @@ bool kroDocument::renderPage(const kroPageTemplate::DirectiveHandler& onDirectiv
   for (const vqString& content : tpl.directiveContents(kPageMeta)) {
     if (content.contains(kSourceDirective)) linkLines_ = true;
   }
-  if (linkLines_ && classPages_ != nullptr) classLinker_.reset(new ClassLinker(*classPages_, pageName()));
+  if (linkLines_ && classPages_ != nullptr)
+    classLinker_.reset(new ClassLinker(*classPages_, pageName()));
   const bool rendered = tpl.render(kPageMeta, &tagData, onDirective, page);
   classLinker_.reset();
   return rendered;
@@ -1079,9 +1080,8 @@ void kroDocument::printHTML(kroObject* object, std::ostream& page) {
       }
     } else if (isType(child, Kind::kFunction) || isType(child, Kind::kStatement)) {
       printInto(child, &printed);
-      const int line = isType(child, Kind::kFunction) && linkLines_
-                           ? static_cast<kroFunction*>(child)->line
-                           : 0;
+      const int line =
+          isType(child, Kind::kFunction) && linkLines_ ? static_cast<kroFunction*>(child)->line : 0;
       if (line > 0) {
         // The whole line already links to the source; a link cannot hold another.
         writeLineLink(fout, line);

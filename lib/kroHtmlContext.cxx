@@ -22,8 +22,8 @@ inline bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <
 inline bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
 inline char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-const char* const kLinkAttributes[] = {"href", "src", "action", "formaction", "background",
-                                       "cite", "poster", "data"};
+const char* const kLinkAttributes[] = {"href",       "src",  "action", "formaction",
+                                       "background", "cite", "poster", "data"};
 
 }  // namespace
 

@@ -66,9 +66,22 @@ class kroHtmlContext {
 
  private:
   enum State {
-    sText, sTagOpen, sEndTagOpen, sBang, sBangDash, sComment, sBogus,
-    sTagName, sBeforeAttribute, sAttributeName, sAfterAttributeName, sBeforeValue,
-    sDoubleValue, sSingleValue, sUnquotedValue, sRawText,
+    sText,
+    sTagOpen,
+    sEndTagOpen,
+    sBang,
+    sBangDash,
+    sComment,
+    sBogus,
+    sTagName,
+    sBeforeAttribute,
+    sAttributeName,
+    sAfterAttributeName,
+    sBeforeValue,
+    sDoubleValue,
+    sSingleValue,
+    sUnquotedValue,
+    sRawText,
   };
   static constexpr int kNameKept = 12;
   // Whether the kept name (lower case, cut at kNameKept) equals word.
@@ -80,17 +93,17 @@ class kroHtmlContext {
   void endTag();
 
   State state_ = sText;
-  int dashes_ = 0;         // "-" seen in a row inside a comment
-  bool endTag_ = false;    // the tag being read is an end tag
+  int dashes_ = 0;             // "-" seen in a row inside a comment
+  bool endTag_ = false;        // the tag being read is an end tag
   char name_[kNameKept] = {};  // the tag or attribute name being read
   int nameLength_ = 0;
   char tagName_[kNameKept] = {};  // the name of the tag being read
   int tagNameLength_ = 0;
-  bool link_ = false;      // the attribute being read holds a link address
-  bool script_ = false;    // the attribute being read holds script or style
+  bool link_ = false;    // the attribute being read holds a link address
+  bool script_ = false;  // the attribute being read holds script or style
   UrlStart url_;
-  int rawMatch_ = 0;       // bytes of "</script" or "</style" matched in raw text
-  bool rawScript_ = false; // the raw text ends with "</script", else "</style"
+  int rawMatch_ = 0;        // bytes of "</script" or "</style" matched in raw text
+  bool rawScript_ = false;  // the raw text ends with "</script", else "</style"
 };
 
 #endif  // KRO_KROHTMLCONTEXT_H_

@@ -105,7 +105,6 @@ bool checkDirective(const vqString& line, const vqString& quoted, vqString* cont
   return true;
 }
 
-
 // Templates larger than this are read each time; a run keeps at most kMaxKept of them.
 const off_t kMaxKeptSize = 1 << 20;
 const size_t kMaxKept = 16;
@@ -125,7 +124,7 @@ struct kroPageTemplate::Layout {
   struct Step {
     std::string plain;
     bool hasLine = false;
-    std::string line;  // its text, up to a NUL byte
+    std::string line;        // its text, up to a NUL byte
     kroHtmlContext context;  // where in HTML the line starts
   };
   std::vector<Step> steps;
@@ -246,8 +245,8 @@ bool kroPageTemplate::readTemplate(const char* path) {
   return true;
 }
 
-std::shared_ptr<const kroPageTemplate::Layout> kroPageTemplate::makeLayout(
-    const std::string& text, bool substitutes) {
+std::shared_ptr<const kroPageTemplate::Layout> kroPageTemplate::makeLayout(const std::string& text,
+                                                                           bool substitutes) {
   // Every line break ends a line and the text after the last one is a line too, even when it
   // is empty: that is what gives a template ending in "\n" one more empty line in the page,
   // and an empty template a page of "\n". A NUL byte ends the text of its line, as it ends
@@ -354,9 +353,8 @@ std::vector<vqString> kroPageTemplate::directiveContents(const char* metaName) c
   for (;;) {
     const char* start = text.data() + pos;
     const char* lineBreak = static_cast<const char*>(memchr(start, '\n', text.size() - pos));
-    const size_t length =
-        strnlen(start, lineBreak != nullptr ? static_cast<size_t>(lineBreak - start)
-                                            : text.size() - pos);
+    const size_t length = strnlen(
+        start, lineBreak != nullptr ? static_cast<size_t>(lineBreak - start) : text.size() - pos);
     if (holdsMeta(start, length)) {
       line.clear();
       line.append(start, static_cast<int>(length));
@@ -492,8 +490,8 @@ bool needsPrefix(kroHtmlContext::UrlStart url, const vqString& text, const Pendi
                  int skip, bool codeTag) {
   const int kLookAhead = 256;
   int looked = 0;
-  for (int i = 0; i < text.length() && url.verdict() == kroHtmlContext::UrlStart::kOpen &&
-                  looked < kLookAhead;
+  for (int i = 0;
+       i < text.length() && url.verdict() == kroHtmlContext::UrlStart::kOpen && looked < kLookAhead;
        ++i, ++looked) {
     url.feed(text[i]);
   }
@@ -594,10 +592,9 @@ void kroPageTemplate::replaceTags(vqString& data, Tags& tags, const kroHtmlConte
           static_cast<long long>(out.size()) + rest.length() - removed + text->length();
       const long long oldLength = static_cast<long long>(out.size()) + rest.length();
       const bool grows = newLength > oldLength;
-      const bool allowed =
-          rest.inInserted()
-              ? replacements < kMaxReplacements && !(grows && newLength > kMaxLineLength)
-              : !(grows && newLength > kMaxExpandedLength);
+      const bool allowed = rest.inInserted() ? replacements < kMaxReplacements &&
+                                                   !(grows && newLength > kMaxLineLength)
+                                             : !(grows && newLength > kMaxExpandedLength);
       if (allowed) {
         // The inserted text is searched again from its second character on.
         rest.skip(removed);

@@ -27,10 +27,10 @@
 #ifndef KRO_KROPAGETEMPLATE_H_
 #define KRO_KROPAGETEMPLATE_H_
 
-#include <ostream>
 #include <functional>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -77,8 +77,7 @@ class kroPageTemplate {
   // "/"; an empty one is not searched). KRO_TEMPLATE_DIR, the fixed directory of the default
   // templates, comes from the build; programShareDir() is where the running program's own
   // installation or build tree keeps them.
-  explicit kroPageTemplate(const vqString& templateName,
-                           const char* installDir = KRO_TEMPLATE_DIR,
+  explicit kroPageTemplate(const vqString& templateName, const char* installDir = KRO_TEMPLATE_DIR,
                            const char* shareDir = programShareDir());
   ~kroPageTemplate();
 
@@ -156,10 +155,11 @@ class kroPageTemplate {
   // Replaces, in place, each «&name;» whose tag text in tags is not empty by that text, and
   // each «&&» by «&». In text, the text inserted is the tag text as kroHtml::sanitize() makes it
   // (tag texts come from comments; parentname's kNoBaseClass goes in as it is), so «a && b»
-  // goes in as «a &amp;&amp; b» while a placeholder inside a tag text still works; elsewhere see the overload below. An «&» without a later «;» takes the name to the end of the line (and
-  // the whole rest of the line is replaced); a lone «&» at the end stays. Looking up a name
-  // creates an empty entry for it. Text inserted from a tag is searched again. Bounded as
-  // described at kMaxReplacements; the time taken is linear in the length of the result.
+  // goes in as «a &amp;&amp; b» while a placeholder inside a tag text still works; elsewhere see
+  // the overload below. An «&» without a later «;» takes the name to the end of the line (and the
+  // whole rest of the line is replaced); a lone «&» at the end stays. Looking up a name creates an
+  // empty entry for it. Text inserted from a tag is searched again. Bounded as described at
+  // kMaxReplacements; the time taken is linear in the length of the result.
   static void replaceTags(vqString& data, Tags& tags);
   // The same for a line that starts at the place start of a page (kroHtmlContext). A tag
   // text goes in written for where its placeholder stands, read as HTML through the line and
@@ -193,7 +193,7 @@ class kroPageTemplate {
   // reuse (then with its layouts).
   std::string text_;
   std::shared_ptr<Kept> kept_;
-  vqString line_;     // one line as the writer sees it, reused from line to line
+  vqString line_;  // one line as the writer sees it, reused from line to line
 };
 
 #endif  // KRO_KROPAGETEMPLATE_H_

@@ -61,8 +61,8 @@ class kroProgress {
   const char* what_ = "";
   int done_ = 0;
   int total_ = 0;
-  bool drawn_ = false;   // the line is on the terminal now
-  size_t width_ = 0;     // the characters of the line on the terminal now
+  bool drawn_ = false;     // the line is on the terminal now
+  size_t width_ = 0;       // the characters of the line on the terminal now
   int64_t lastDrawn_ = 0;  // when it was drawn last, in nanoseconds of the monotonic clock
   std::string line_;
 };

@@ -108,8 +108,8 @@ inline bool needsWork(uint64_t v) {
   constexpr uint64_t kHigh = 0x8080808080808080ull;
   auto hasZero = [](uint64_t x) { return (x - kOnes) & ~x & kHigh; };
   return ((v & kHigh) | hasZero(v) | hasZero(v ^ (kOnes * '&')) | hasZero(v ^ (kOnes * '<')) |
-          hasZero(v ^ (kOnes * '>')) | hasZero(v ^ (kOnes * '"')) |
-          hasZero(v ^ (kOnes * '\r'))) != 0;
+          hasZero(v ^ (kOnes * '>')) | hasZero(v ^ (kOnes * '"')) | hasZero(v ^ (kOnes * '\r'))) !=
+         0;
 }
 
 // Writes the escaped form of [b, e) at o; returns the end of what was written. At most
@@ -260,7 +260,7 @@ class LineWriter {
 struct Carry {
   enum Mode { kCode, kBlockComment, kLineComment, kQuoted, kRaw };
   Mode mode = kCode;
-  char quote = '"';     // kQuoted: the closing quote
+  char quote = '"';      // kQuoted: the closing quote
   bool spliced = false;  // the previous line ended in a backslash
   int delimiterLength = 0;
   char delimiter[16];  // kRaw: the raw string's delimiter
@@ -279,18 +279,37 @@ struct IdentifierBytes {
 constexpr IdentifierBytes kIdentifierBytes;
 inline bool isIdentifierByte(unsigned char c) { return kIdentifierBytes.is[c]; }
 
-const char* const kKeywords[] = {
-    "alignas", "alignof", "and", "and_eq", "asm", "auto", "bitand", "bitor", "bool", "break",
-    "case", "catch", "char", "char16_t", "char32_t", "char8_t", "class", "co_await",
-    "co_return", "co_yield", "compl", "concept", "const", "const_cast", "consteval",
-    "constexpr", "constinit", "continue", "decltype", "default", "delete", "do", "double",
-    "dynamic_cast", "else", "enum", "explicit", "export", "extern", "false", "float", "for",
-    "friend", "goto", "if", "inline", "int", "long", "mutable", "namespace", "new", "noexcept",
-    "not", "not_eq", "nullptr", "operator", "or", "or_eq", "private", "protected", "public",
-    "register", "reinterpret_cast", "requires", "return", "short", "signed", "sizeof", "static",
-    "static_assert", "static_cast", "struct", "switch", "template", "this", "thread_local",
-    "throw", "true", "try", "typedef", "typeid", "typename", "union", "unsigned", "using",
-    "virtual", "void", "volatile", "wchar_t", "while", "xor", "xor_eq"};
+const char* const kKeywords[] = {"alignas",       "alignof",     "and",
+                                 "and_eq",        "asm",         "auto",
+                                 "bitand",        "bitor",       "bool",
+                                 "break",         "case",        "catch",
+                                 "char",          "char16_t",    "char32_t",
+                                 "char8_t",       "class",       "co_await",
+                                 "co_return",     "co_yield",    "compl",
+                                 "concept",       "const",       "const_cast",
+                                 "consteval",     "constexpr",   "constinit",
+                                 "continue",      "decltype",    "default",
+                                 "delete",        "do",          "double",
+                                 "dynamic_cast",  "else",        "enum",
+                                 "explicit",      "export",      "extern",
+                                 "false",         "float",       "for",
+                                 "friend",        "goto",        "if",
+                                 "inline",        "int",         "long",
+                                 "mutable",       "namespace",   "new",
+                                 "noexcept",      "not",         "not_eq",
+                                 "nullptr",       "operator",    "or",
+                                 "or_eq",         "private",     "protected",
+                                 "public",        "register",    "reinterpret_cast",
+                                 "requires",      "return",      "short",
+                                 "signed",        "sizeof",      "static",
+                                 "static_assert", "static_cast", "struct",
+                                 "switch",        "template",    "this",
+                                 "thread_local",  "throw",       "true",
+                                 "try",           "typedef",     "typeid",
+                                 "typename",      "union",       "unsigned",
+                                 "using",         "virtual",     "void",
+                                 "volatile",      "wchar_t",     "while",
+                                 "xor",           "xor_eq"};
 
 bool isWord(const char* s, size_t n, const char* word) {
   return strlen(word) == n && memcmp(s, word, n) == 0;
@@ -382,8 +401,7 @@ const char* numberEnd(const char* p, const char* e) {
   ++p;
   while (p < e) {
     const unsigned char c = static_cast<unsigned char>(*p);
-    if ((c == '+' || c == '-') &&
-        (p[-1] == 'e' || p[-1] == 'E' || p[-1] == 'p' || p[-1] == 'P')) {
+    if ((c == '+' || c == '-') && (p[-1] == 'e' || p[-1] == 'E' || p[-1] == 'p' || p[-1] == 'P')) {
       ++p;
     } else if (c == '\'' && p + 1 < e && isIdentifierByte(static_cast<unsigned char>(p[1]))) {
       p += 2;
@@ -603,8 +621,8 @@ const char kClose[] = "</pre>\n";
 
 }  // namespace
 
-void kroSourceView::append(std::string* out, const char* text, size_t size,
-                           size_t colourLimit, const Linker* linker) {
+void kroSourceView::append(std::string* out, const char* text, size_t size, size_t colourLimit,
+                           const Linker* linker) {
   Sink sink(out);
   sink.room(size * 2 + 64);
   sink.advance(put(sink.room(sizeof kOpen), kOpen));
@@ -612,8 +630,8 @@ void kroSourceView::append(std::string* out, const char* text, size_t size,
   LineNumber number;
   const char* p = text;
   std::string href;
-  writeLines(&sink, &p, text + size, size <= colourLimit, &carry, &number,
-             static_cast<size_t>(-1), linker, &href);
+  writeLines(&sink, &p, text + size, size <= colourLimit, &carry, &number, static_cast<size_t>(-1),
+             linker, &href);
   sink.advance(put(sink.room(sizeof kClose), kClose));
 }
 

@@ -36,8 +36,8 @@ TEST(FuzzRegressions, SavedInputsReplayCleanly) {
     const fs::path input =
         fs::path(KRO_TESTDATA).parent_path() / "regressions" / finding.target / finding.input;
     ASSERT_TRUE(fs::is_regular_file(input)) << input;
-    const fs::path replay = fs::path(KRO_BINARY_DIR) / "fuzz-replay" /
-                            (std::string(finding.target) + "_replay");
+    const fs::path replay =
+        fs::path(KRO_BINARY_DIR) / "fuzz-replay" / (std::string(finding.target) + "_replay");
     const std::string command =
         "timeout 120 '" + replay.string() + "' '" + input.string() + "' 2>/dev/null";
     int raw = system(command.c_str());

@@ -51,34 +51,104 @@ TEST(kroCommandLine, OptionsComeFirstAndEndAtTheFirstArgumentOrDoubleDash) {
       {{"-", "a"}, K::kRun, {"-", "a"}, false, {}, {}, ""},
       // Values are the next word, whatever it is; repeated options keep every value.
       {{"-x", ".cpp", "--extension", ".cc", "-o", "out", "d"},
-       K::kRun, {"d"}, false, {"out"}, {".cpp", ".cc"}, ""},
+       K::kRun,
+       {"d"},
+       false,
+       {"out"},
+       {".cpp", ".cc"},
+       ""},
       {{"-o", "-r", "d"}, K::kRun, {"d"}, false, {"-r"}, {}, ""},
       {{"-o", "a", "--output", "b", "d"}, K::kRun, {"d"}, false, {"a", "b"}, {}, ""},
       // Options without an argument behind them, and "--" alone, are a usage error.
       {{"-r"}, K::kUsage, {}, true, {}, {}, kUsage},
       {{"--"}, K::kUsage, {}, false, {}, {}, kUsage},
       // Missing values, the last word or an empty one.
-      {{"-o"}, K::kError, {}, false, {}, {}, std::string("prog: option '-o' needs a value\n") + kTryHelp},
-      {{"-r", "--extension"}, K::kError, {}, true, {}, {},
+      {{"-o"},
+       K::kError,
+       {},
+       false,
+       {},
+       {},
+       std::string("prog: option '-o' needs a value\n") + kTryHelp},
+      {{"-r", "--extension"},
+       K::kError,
+       {},
+       true,
+       {},
+       {},
        std::string("prog: option '--extension' needs a value\n") + kTryHelp},
-      {{"-o", "", "d"}, K::kError, {}, false, {}, {},
+      {{"-o", "", "d"},
+       K::kError,
+       {},
+       false,
+       {},
+       {},
        std::string("prog: option '-o' needs a value\n") + kTryHelp},
       // Options are given whole: no "=value", no grouped letters, no abbreviations.
-      {{"-q", "d"}, K::kError, {}, false, {}, {}, std::string("prog: unknown option '-q'\n") + kTryHelp},
-      {{"--output=out", "d"}, K::kError, {}, false, {}, {},
+      {{"-q", "d"},
+       K::kError,
+       {},
+       false,
+       {},
+       {},
+       std::string("prog: unknown option '-q'\n") + kTryHelp},
+      {{"--output=out", "d"},
+       K::kError,
+       {},
+       false,
+       {},
+       {},
        std::string("prog: unknown option '--output=out'\n") + kTryHelp},
-      {{"-rx", ".cc", "d"}, K::kError, {}, false, {}, {},
+      {{"-rx", ".cc", "d"},
+       K::kError,
+       {},
+       false,
+       {},
+       {},
        std::string("prog: unknown option '-rx'\n") + kTryHelp},
-      {{"--rec", "d"}, K::kError, {}, false, {}, {}, std::string("prog: unknown option '--rec'\n") + kTryHelp},
-      {{"---recursive", "d"}, K::kError, {}, false, {}, {},
+      {{"--rec", "d"},
+       K::kError,
+       {},
+       false,
+       {},
+       {},
+       std::string("prog: unknown option '--rec'\n") + kTryHelp},
+      {{"---recursive", "d"},
+       K::kError,
+       {},
+       false,
+       {},
+       {},
        std::string("prog: unknown option '---recursive'\n") + kTryHelp},
-      {{"-v", "d"}, K::kError, {}, false, {}, {}, std::string("prog: unknown option '-v'\n") + kTryHelp},
+      {{"-v", "d"},
+       K::kError,
+       {},
+       false,
+       {},
+       {},
+       std::string("prog: unknown option '-v'\n") + kTryHelp},
       // Values read before a bad option leave no trace in the message.
-      {{"-o", "out", "-x", ".cc", "-Q", "d"}, K::kError, {}, false, {}, {},
+      {{"-o", "out", "-x", ".cc", "-Q", "d"},
+       K::kError,
+       {},
+       false,
+       {},
+       {},
        std::string("prog: unknown option '-Q'\n") + kTryHelp},
       // Help and version end the parse where they stand, so a bad option before them counts.
-      {{"--version", "--bogus"}, K::kVersion, {}, false, {}, {}, std::string("prog ") + KRO_VERSION + "\n"},
-      {{"--bogus", "--help"}, K::kError, {}, false, {}, {},
+      {{"--version", "--bogus"},
+       K::kVersion,
+       {},
+       false,
+       {},
+       {},
+       std::string("prog ") + KRO_VERSION + "\n"},
+      {{"--bogus", "--help"},
+       K::kError,
+       {},
+       false,
+       {},
+       {},
        std::string("prog: unknown option '--bogus'\n") + kTryHelp},
       {{"-r", "-h", "-o"}, K::kHelp, {}, true, {}, {}, ""},
   };
@@ -106,27 +176,28 @@ TEST(kroCommandLine, HelpListsEveryOptionTheTemplatePlacesAndTheEnvironment) {
   const char* argv[] = {"/some/where/prog", "--help"};
   kroCommandLine line(kProgram);
   ASSERT_EQ(kroCommandLine::kHelp, line.parse(2, argv));
-  EXPECT_EQ(std::string("prog does things.\n"
-                        "\n"
-                        "Usage: prog [options] directory...\n"
-                        "\n"
-                        "Options:\n"
-                        "  -r, --recursive       enter subdirectories\n"
-                        "  -o, --output DIR      write into DIR\n"
-                        "  -x, --extension EXT   read EXT files too\n"
-                        "  -h, --help            show this help and exit\n"
-                        "      --version         show the version and exit\n"
-                        "      --                end the options (for a name that begins with \"-\")\n"
-                        "\n"
-                        "Page templates are looked up in the working directory, then in\n"
-                        "  ") +
-                KRO_TEMPLATE_DIR +
-                " (the template directory this program was built with),\n"
-                "then in share/kroscriptor/ beside the folder bin/ that holds the program.\n"
-                "\n"
-                "Environment:\n"
-                "  KROSCRIPTOR_DEBUG     the debug level (1 to 5): trace lines on standard output\n",
-            line.text());
+  EXPECT_EQ(
+      std::string("prog does things.\n"
+                  "\n"
+                  "Usage: prog [options] directory...\n"
+                  "\n"
+                  "Options:\n"
+                  "  -r, --recursive       enter subdirectories\n"
+                  "  -o, --output DIR      write into DIR\n"
+                  "  -x, --extension EXT   read EXT files too\n"
+                  "  -h, --help            show this help and exit\n"
+                  "      --version         show the version and exit\n"
+                  "      --                end the options (for a name that begins with \"-\")\n"
+                  "\n"
+                  "Page templates are looked up in the working directory, then in\n"
+                  "  ") +
+          KRO_TEMPLATE_DIR +
+          " (the template directory this program was built with),\n"
+          "then in share/kroscriptor/ beside the folder bin/ that holds the program.\n"
+          "\n"
+          "Environment:\n"
+          "  KROSCRIPTOR_DEBUG     the debug level (1 to 5): trace lines on standard output\n",
+      line.text());
 }
 
 // The usage message and the pointer to --help name the program as it was started (the
@@ -152,7 +223,8 @@ TEST(kroCommandLine, FinishWritesToTheOutcomesStreamAndGivesItsStatus) {
     bool toStdout;
     int status;
   };
-  const Row rows[] = {{"--help", true, 0}, {"--version", true, 0}, {"--bad", false, 255}, {"--", false, 255}};
+  const Row rows[] = {
+      {"--help", true, 0}, {"--version", true, 0}, {"--bad", false, 255}, {"--", false, 255}};
   for (const Row& r : rows) {
     SCOPED_TRACE(r.word);
     const char* argv[] = {"prog", r.word};

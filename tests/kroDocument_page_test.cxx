@@ -97,8 +97,7 @@ TEST_F(ClassPage, GeneratedPiecesByCase) {
       {"header line ending in markup has no break", "// <h1>Reader</h1>\n// plain\n", "header",
        " <h1>Reader</h1>\n plain<br>\n"},
       {"empty line comment in header", "//\n", "header", "<br>\n"},
-      {"header stops at first non-comment", "// a\nvoid A::f() {}\n// b\n", "header",
-       " a<br>\n"},
+      {"header stops at first non-comment", "// a\nvoid A::f() {}\n// b\n", "header", " a<br>\n"},
       {"block comment in outline", "void A::f() {\n/* two\nlines */\n}\n", "comments",
        "<blockquote>\n<p>method <b>f</b></p>\n<blockquote>\n1\n<pre> two\nlines </pre><br>\n"
        "</blockquote>\n</blockquote>\n"},
@@ -131,8 +130,7 @@ TEST_F(ClassPage, GeneratedPiecesByCase) {
        "header",
        " returns vector&lt;int&gt;<br>\n author: A &lt;a@b.c&gt;<br>\n"
        " <a href=\"x.html\">x</a>\n<pre> a &lt;min&gt; </pre><br>\n"},
-      {"outline comments are sanitized", "void A::f() {\n// a <min> & <i>b</i>\n}\n",
-       "comments",
+      {"outline comments are sanitized", "void A::f() {\n// a <min> & <i>b</i>\n}\n", "comments",
        "<blockquote>\n<p>method <b>f</b></p>\n<blockquote>\n1  a &lt;min&gt; &amp; <i>b</i><br>\n"
        "</blockquote>\n</blockquote>\n"},
       // A run of line comments is one text: markup may span its lines, and what it leaves

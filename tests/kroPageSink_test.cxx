@@ -60,8 +60,8 @@ TEST(kroPageSink, PageErrorsAreReportedOnce) {
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_FALSE(ok);
     EXPECT_EQ(1, sink.failures());
-    EXPECT_EQ(std::string("ERROR: ") + row.writer + " could not create page '" + row.page +
-                  "'\n" + row.page + ": " + row.reason + "\n",
+    EXPECT_EQ(std::string("ERROR: ") + row.writer + " could not create page '" + row.page + "'\n" +
+                  row.page + ": " + row.reason + "\n",
               err);
   }
 }

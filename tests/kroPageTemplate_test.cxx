@@ -156,17 +156,20 @@ TEST(kroPageTemplate, NoBaseClassTextGoesInAsWritten) {
 TEST(kroPageTemplate, PlacesCarryOverFromLineToLine) {
   ScratchDir dir;
   ASSERT_TRUE(dir.enter());
-  writeFile("t.tpl", "<a\n title=\"&author;\"\n href=\n&author;>&author;\n<script>\n&author;\n</script>&author;");
+  writeFile(
+      "t.tpl",
+      "<a\n title=\"&author;\"\n href=\n&author;>&author;\n<script>\n&author;\n</script>&author;");
   kroPageTemplate tpl("t.tpl", "/nonexistent/");
   ASSERT_TRUE(tpl.open());
   Tags tags;
   tags["author"] = "<b title='x'>A</b>";
   std::string page;
   ASSERT_TRUE(tpl.render("kroDocument", &tags, nullptr, &page));
-  EXPECT_EQ("<a\n title=\"&lt;b title=&#39;x&#39;&gt;A&lt;/b&gt;\"\n href=\n"
-            "&lt;b&#32;title&#61;&#39;x&#39;&gt;A&lt;/b&gt;><b title='x'>A</b>\n<script>\n"
-            "&author;\n</script><b title='x'>A</b>\n",
-            page);
+  EXPECT_EQ(
+      "<a\n title=\"&lt;b title=&#39;x&#39;&gt;A&lt;/b&gt;\"\n href=\n"
+      "&lt;b&#32;title&#61;&#39;x&#39;&gt;A&lt;/b&gt;><b title='x'>A</b>\n<script>\n"
+      "&author;\n</script><b title='x'>A</b>\n",
+      page);
 }
 
 TEST(kroPageTemplate, ReplaceTagsCreatesEmptyEntriesForUnknownNames) {
@@ -315,11 +318,11 @@ TEST(kroPageTemplate, DirectiveCheckTable) {
 
   // What a class-page writer selects from such content words.
   vqString content;
-  ASSERT_TRUE(kroPageTemplate::directiveContent(
-      "<meta name=\"kroDocument\" content=\"prints\">", "\"kroDocument\"", &content));
+  ASSERT_TRUE(kroPageTemplate::directiveContent("<meta name=\"kroDocument\" content=\"prints\">",
+                                                "\"kroDocument\"", &content));
   EXPECT_FALSE(content.contains("\"print\""));
-  ASSERT_TRUE(kroPageTemplate::directiveContent(
-      "  <meta NAME=\"KRODOCUMENT\" CONTENT=\"PRINT\">", "\"kroDocument\"", &content));
+  ASSERT_TRUE(kroPageTemplate::directiveContent("  <meta NAME=\"KRODOCUMENT\" CONTENT=\"PRINT\">",
+                                                "\"kroDocument\"", &content));
   EXPECT_TRUE(content.contains("\"print\""));
 }
 
@@ -607,8 +610,7 @@ TEST_F(kroPageTemplateRender, DirectiveContentsListsTheWritersDirectivesInOrder)
   for (const vqString& content : tpl.directiveContents("kroScriptor")) {
     contents.push_back(content.c_str());
   }
-  EXPECT_EQ((std::vector<std::string>{"content=\"Tools\">", "CONTENT=\"*\">",
-                                      "content=\"none\">"}),
+  EXPECT_EQ((std::vector<std::string>{"content=\"Tools\">", "CONTENT=\"*\">", "content=\"none\">"}),
             contents);
 }
 

@@ -140,12 +140,15 @@ TEST_F(kroProgressTest, LineShowsOnATerminalAndMessagesStartOnACleanLine) {
   ASSERT_NE(std::string::npos, page);
   EXPECT_NE(std::string::npos, seen.find("\rkroscribe: 2 of 2 pages\033[K", page));
   // Cleared at the end, then the summary on a line of its own (the time varies).
-  const size_t summary = seen.rfind("\r\033[Kkroscribe: 2 sources, 3 pages written, 0 unchanged, "
-                                    "0 removed, 0 warnings in ");
+  const size_t summary = seen.rfind(
+      "\r\033[Kkroscribe: 2 sources, 3 pages written, 0 unchanged, "
+      "0 removed, 0 warnings in ");
   ASSERT_NE(std::string::npos, summary);
-  EXPECT_TRUE(std::regex_match(seen.substr(summary + 3), std::regex("[^\n]* in [0-9]+\\.[0-9]{2} s\n")));
+  EXPECT_TRUE(
+      std::regex_match(seen.substr(summary + 3), std::regex("[^\n]* in [0-9]+\\.[0-9]{2} s\n")));
   // Apart from the line and the summary, the stream is the one without a terminal.
-  EXPECT_EQ(kMessages, std::regex_replace(seen.substr(0, summary), std::regex("\r[^\r\n]*\033\\[K"), ""));
+  EXPECT_EQ(kMessages,
+            std::regex_replace(seen.substr(0, summary), std::regex("\r[^\r\n]*\033\\[K"), ""));
 }
 
 TEST_F(kroProgressTest, NothingOfTheLineReachesAPipe) {
@@ -168,8 +171,8 @@ TEST_F(kroProgressTest, DumbTerminalGetsNoControlSequences) {
   const std::string last = "\r" + std::string(strlen("kroscribe: 2 of 2 pages"), ' ') + "\r";
   const size_t summary = seen.rfind(last + "kroscribe: 2 sources, ");
   ASSERT_NE(std::string::npos, summary);
-  EXPECT_EQ(kMessages,
-            std::regex_replace(seen.substr(0, summary), std::regex("\r(kroscribe: [^\r\n]*| *)"), ""));
+  EXPECT_EQ(kMessages, std::regex_replace(seen.substr(0, summary),
+                                          std::regex("\r(kroscribe: [^\r\n]*| *)"), ""));
 }
 
 // The program shows the line unless told not to.

@@ -4,6 +4,8 @@
 // that is a directory, one that is a FIFO, two sources with one page, an unlisted category
 // and a folder given twice.
 
+#include "kroScriptor.h"
+
 #include <sys/stat.h>
 
 #include <cstdlib>
@@ -13,7 +15,6 @@
 #include <vector>
 
 #include "gtest/gtest.h"
-#include "kroScriptor.h"
 #include "test_support.h"
 
 namespace fs = std::filesystem;
@@ -49,12 +50,12 @@ RunResult runKroscribe(const fs::path& work, const std::string& name, int level,
   }
   const std::string program = std::string(KRO_PROGRAM_DIR) + "/kroscribe";
   const std::string environment = "KROSCRIPTOR_DEBUG=" + std::to_string(level) + " ";
-  const std::string first = "cd '" + apart.string() + "' && " + environment + "'" + program +
-                            "' " + arguments + " >stdout.txt 2>stderr.txt";
+  const std::string first = "cd '" + apart.string() + "' && " + environment + "'" + program + "' " +
+                            arguments + " >stdout.txt 2>stderr.txt";
   const int status = std::system(first.c_str());
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  const std::string second = "cd '" + together.string() + "' && " + environment + "'" +
-                             program + "' " + arguments + " >both.txt 2>&1";
+  const std::string second = "cd '" + together.string() + "' && " + environment + "'" + program +
+                             "' " + arguments + " >both.txt 2>&1";
   std::system(second.c_str());
   run.out = readFile((apart / "stdout.txt").string());
   run.err = readFile((apart / "stderr.txt").string());
@@ -66,12 +67,14 @@ RunResult runKroscribe(const fs::path& work, const std::string& name, int level,
 
 void writeSource(const fs::path& path, const std::string& category, const std::string& body) {
   fs::create_directories(path.parent_path());
-  writeFile(path.string(),
-            "// description: " + path.filename().string() + " <b>in</b> the tree\n"
-            "// revision: 03/0" + std::to_string(path.filename().string().size() % 9 + 1) +
-                "/24 made for the test\n"
-            "// author: tester\n"
-            "// category: " + category + "\n\n" + body);
+  writeFile(path.string(), "// description: " + path.filename().string() +
+                               " <b>in</b> the tree\n"
+                               "// revision: 03/0" +
+                               std::to_string(path.filename().string().size() % 9 + 1) +
+                               "/24 made for the test\n"
+                               "// author: tester\n"
+                               "// category: " +
+                               category + "\n\n" + body);
 }
 
 const char kBody[] =
@@ -155,7 +158,8 @@ TEST(kroScriptorThreads, RerunOverExistingPagesAsOnOneThread) {
   for (int level : {0, 1}) {
     SCOPED_TRACE("debug level " + std::to_string(level));
     const std::string suffix = std::to_string(level);
-    const RunResult one = runKroscribe(work, "again" + suffix, level, "-j 1 " + arguments, existing);
+    const RunResult one =
+        runKroscribe(work, "again" + suffix, level, "-j 1 " + arguments, existing);
     ASSERT_NE(one.err.find(blocked), std::string::npos);
     for (const char* jobs : {"2", "8"}) {
       SCOPED_TRACE(std::string("-j ") + jobs);
@@ -171,8 +175,8 @@ TEST(kroScriptorThreads, JobsMustBeAWholeNumberFromZeroTo1024) {
   const std::string program = std::string(KRO_PROGRAM_DIR) + "/kroscribe";
   for (const char* value : {"-1", "-2", "x", "2x", "", "1025", "99999999999"}) {
     SCOPED_TRACE(value);
-    const std::string command = "cd '" + scratch.path() + "' && '" + program + "' -j '" +
-                                value + "' . >out.txt 2>err.txt";
+    const std::string command =
+        "cd '" + scratch.path() + "' && '" + program + "' -j '" + value + "' . >out.txt 2>err.txt";
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 255);

@@ -13,9 +13,7 @@ std::string view(const std::string& text, size_t colourLimit = kroSourceView::kC
   return out;
 }
 
-std::string page(const std::string& lines) {
-  return "<pre class=\"source\">" + lines + "</pre>\n";
-}
+std::string page(const std::string& lines) { return "<pre class=\"source\">" + lines + "</pre>\n"; }
 
 struct Case {
   const char* name;
@@ -63,7 +61,8 @@ const Case kCases[] = {
     {"bad raw delimiter is an ordinary string", "R\"a b(x)\" y",
      "<span id=\"L1\">R<span class=\"s\">&quot;a b(x)&quot;</span> y</span>\n"},
     {"encoding prefixes belong to the literal", "u8\"\xC3\xA9\" L'a' uR\"(q)\" LR\"-(\")-\" x\"y\"",
-     "<span id=\"L1\"><span class=\"s\">u8&quot;\xC3\xA9&quot;</span> <span class=\"s\">L'a'</span> "
+     "<span id=\"L1\"><span class=\"s\">u8&quot;\xC3\xA9&quot;</span> <span "
+     "class=\"s\">L'a'</span> "
      "<span class=\"s\">uR&quot;(q)&quot;</span> <span class=\"s\">LR&quot;-(&quot;)-&quot;</span> "
      "x<span class=\"s\">&quot;y&quot;</span></span>\n"},
     {"keywords are whole words", "iff if_ int8 fortune for \xC3\xA9if if\xC3\xA9 do",
@@ -71,12 +70,15 @@ const Case kCases[] = {
      "<span class=\"k\">do</span></span>\n"},
     {"preprocessor lines",
      "#include <vector>\n  #  define X \"s\" // c\nint a = b # c;\n#\n#include \"q.h\"\n",
-     "<span id=\"L1\"><span class=\"k\">#include</span> <span class=\"s\">&lt;vector&gt;</span></span>\n"
-     "<span id=\"L2\">  <span class=\"k\">#  define</span> X <span class=\"s\">&quot;s&quot;</span> "
+     "<span id=\"L1\"><span class=\"k\">#include</span> <span "
+     "class=\"s\">&lt;vector&gt;</span></span>\n"
+     "<span id=\"L2\">  <span class=\"k\">#  define</span> X <span "
+     "class=\"s\">&quot;s&quot;</span> "
      "<span class=\"c\">// c</span></span>\n"
      "<span id=\"L3\"><span class=\"k\">int</span> a = b # c;</span>\n"
      "<span id=\"L4\"><span class=\"k\">#</span></span>\n"
-     "<span id=\"L5\"><span class=\"k\">#include</span> <span class=\"s\">&quot;q.h&quot;</span></span>\n"},
+     "<span id=\"L5\"><span class=\"k\">#include</span> <span "
+     "class=\"s\">&quot;q.h&quot;</span></span>\n"},
     {"spliced line comment goes on", "// a \\\nb\nc",
      "<span id=\"L1\"><span class=\"c\">// a \\</span></span>\n"
      "<span id=\"L2\"><span class=\"c\">b</span></span>\n<span id=\"L3\">c</span>\n"},
@@ -84,18 +86,21 @@ const Case kCases[] = {
      "<span id=\"L1\"><span class=\"s\">&quot;a\\</span></span>\n"
      "<span id=\"L2\"><span class=\"s\">b&quot;</span> c</span>\n"},
     {"hash on a spliced line is no directive", "#define S(x) \\\n  #x\n",
-     "<span id=\"L1\"><span class=\"k\">#define</span> S(x) \\</span>\n<span id=\"L2\">  #x</span>\n"},
+     "<span id=\"L1\"><span class=\"k\">#define</span> S(x) \\</span>\n<span id=\"L2\">  "
+     "#x</span>\n"},
     {"CRLF line ends", "int a;\r\n// b\r\nc\r",
      "<span id=\"L1\"><span class=\"k\">int</span> a;</span>\n"
      "<span id=\"L2\"><span class=\"c\">// b</span></span>\n<span id=\"L3\">c</span>\n"},
     {"carriage return inside a line", "a\rb\n", "<span id=\"L1\">a&#13;b</span>\n"},
     {"NUL and malformed UTF-8 become U+FFFD", std::string("a\0b \xC3\xA9 \xFF \xE2\x82 x\n", 14),
-     "<span id=\"L1\">a\xEF\xBF\xBD" "b \xC3\xA9 \xEF\xBF\xBD \xEF\xBF\xBD\xEF\xBF\xBD x</span>\n"},
+     "<span id=\"L1\">a\xEF\xBF\xBD"
+     "b \xC3\xA9 \xEF\xBF\xBD \xEF\xBF\xBD\xEF\xBF\xBD x</span>\n"},
     {"overlong and surrogate encodings are malformed", "\xC0\xAF \xED\xA0\x80 \xF0\x9F\x98\x80",
      "<span id=\"L1\">\xEF\xBF\xBD\xEF\xBF\xBD \xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD "
      "\xF0\x9F\x98\x80</span>\n"},
     {"markup in the source stays text", "</pre><script>x=\"</span>\"</script><!--",
-     "<span id=\"L1\">&lt;/pre&gt;&lt;script&gt;x=<span class=\"s\">&quot;&lt;/span&gt;&quot;</span>"
+     "<span id=\"L1\">&lt;/pre&gt;&lt;script&gt;x=<span "
+     "class=\"s\">&quot;&lt;/span&gt;&quot;</span>"
      "&lt;/script&gt;&lt;!--</span>\n"},
 };
 
@@ -108,8 +113,9 @@ TEST(kroSourceView, WritesEachConstructAsExpected) {
 
 TEST(kroSourceView, TextAboveTheLimitIsNotColoured) {
   const std::string text = "int a; // <x>\n\"s\"";
-  EXPECT_EQ(page("<span id=\"L1\">int a; // &lt;x&gt;</span>\n<span id=\"L2\">&quot;s&quot;</span>\n"),
-            view(text, text.size() - 1));
+  EXPECT_EQ(
+      page("<span id=\"L1\">int a; // &lt;x&gt;</span>\n<span id=\"L2\">&quot;s&quot;</span>\n"),
+      view(text, text.size() - 1));
   EXPECT_EQ(page("<span id=\"L1\"><span class=\"k\">int</span> a; "
                  "<span class=\"c\">// &lt;x&gt;</span></span>\n"
                  "<span id=\"L2\"><span class=\"s\">&quot;s&quot;</span></span>\n"),
@@ -181,8 +187,7 @@ TEST(kroSourceView, NamesBeforeScopeLinkWhereTheLinkerSays) {
   for (const auto& c : kLinkCases) {
     SCOPED_TRACE(c.name);
     std::string out;
-    kroSourceView::append(&out, c.text.data(), c.text.size(), kroSourceView::kColourLimit,
-                          &linker);
+    kroSourceView::append(&out, c.text.data(), c.text.size(), kroSourceView::kColourLimit, &linker);
     EXPECT_EQ(page("<span id=\"L1\">" + c.line + "</span>\n"), out);
   }
   // A view too large to colour links nothing either.

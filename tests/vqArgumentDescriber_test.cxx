@@ -52,8 +52,7 @@ TEST(vqArgumentDescriber, DescribesHandlerReads) {
       {"other calls on msg", "msg.reply(1);\nn = other.intArg();", ""},
       {"read nested in a call argument", "setLevel(clamp(msg.floatArg()));", "float"},
       {"options from string tests",
-       "if (msg.stringArg() == \"on\" || msg.stringArg() == \"off\") { flag = 1; }",
-       "(on | off)"},
+       "if (msg.stringArg() == \"on\" || msg.stringArg() == \"off\") { flag = 1; }", "(on | off)"},
       {"one option", "if (msg.stringArg() == \"on\") { flag = 1; }", "on"},
       {"options with a vector condition",
        "if (msg.stringArg() == \"on\" || msg.stringArg() == \"off\" || msg.getVec3Args(v)) "
@@ -63,11 +62,10 @@ TEST(vqArgumentDescriber, DescribesHandlerReads) {
        "if (msg.stringArg() == \"on\" || msg.stringArg() == \"off\") { n = msg.intArg(); }",
        "((on | off), integer)"},
       {"vector condition alone", "if (msg.getVec2Args(v)) { flag = 1; }", "two floats"},
-      {"vector conditions in order",
-       "if (msg.getVec4Args(a) && msg.getVec2Args(b)) { flag = 1; }", "four floats, two floats"},
+      {"vector conditions in order", "if (msg.getVec4Args(a) && msg.getVec2Args(b)) { flag = 1; }",
+       "four floats, two floats"},
       {"only vector reads count in a condition", "if (msg.intArg() > 3) { flag = 1; }", ""},
-      {"two ifs", "if (x) { a = msg.boolArg(); }\nif (y) { b = msg.intArg(); }",
-       "bool, integer"},
+      {"two ifs", "if (x) { a = msg.boolArg(); }\nif (y) { b = msg.intArg(); }", "bool, integer"},
       {"if and else", "if (x) { a = msg.boolArg(); }\nelse { b = msg.intArg(); }",
        "(bool | integer)"},
       {"if, elseif, else",
@@ -99,8 +97,7 @@ TEST(vqArgumentDescriber, DescribesHandlerReads) {
        "if (x) { a = msg.boolArg(); }\nelse { b = msg.intArg(); }\n"
        "for (;;) { c = msg.floatArg(); }",
        "(bool | integer), multiple float"},
-      {"nested statements",
-       "if (x) { if (y) { a = msg.boolArg(); } else { b = msg.intArg(); } }",
+      {"nested statements", "if (x) { if (y) { a = msg.boolArg(); } else { b = msg.intArg(); } }",
        "(bool | integer)"},
   };
   vqArgumentDescriber describer(0);
@@ -120,40 +117,25 @@ TEST(vqArgumentDescriber, TracesRecognition) {
   ASSERT_NE(nullptr, node.handler());
   const std::string enter = "vqDocument:  getMessageType[enter]: ";
   const std::string leave = "vqDocument: getMessageType[return]: ";
-  const std::string level3 =
-      enter + "void  Node::message(vqNetMessage msg&)\n" +
-      enter + ". . if (msg.stringArg() == \"on\" || msg.stringArg() == \"off\")\n" +
-      enter + ". . . . flag = 1\n" +
-      enter + ". . . . . . 1\n" +
-      leave + ". . . . . . \n" +
-      leave + ". . . . \n" +
-      leave + ". . \n" +
-      enter + ". . else\n" +
-      enter + ". . . . level = msg.intArg()\n" +
-      enter + ". . . . . . msg.intArg()\n" +
-      leave + ". . . . . . \n" +
-      leave + ". . . . integer\n" +
-      leave + ". . integer\n" +
-      leave + "(on | off | integer)\n";
+  const std::string level3 = enter + "void  Node::message(vqNetMessage msg&)\n" + enter +
+                             ". . if (msg.stringArg() == \"on\" || msg.stringArg() == \"off\")\n" +
+                             enter + ". . . . flag = 1\n" + enter + ". . . . . . 1\n" + leave +
+                             ". . . . . . \n" + leave + ". . . . \n" + leave + ". . \n" + enter +
+                             ". . else\n" + enter + ". . . . level = msg.intArg()\n" + enter +
+                             ". . . . . . msg.intArg()\n" + leave + ". . . . . . \n" + leave +
+                             ". . . . integer\n" + leave + ". . integer\n" + leave +
+                             "(on | off | integer)\n";
   const std::string level4 =
       enter + "void  Node::message(vqNetMessage msg&)\n" +
       "vqDocument:             options[1]: on\n"
       "vqDocument:             options[2]: on | off\n" +
-      enter + ". . if (msg.stringArg() == \"on\" || msg.stringArg() == \"off\")\n" +
-      enter + ". . . . flag = 1\n" +
-      enter + ". . . . . . 1\n" +
-      leave + ". . . . . . \n" +
-      leave + ". . . . \n" +
-      leave + ". . \n" +
-      "vqDocument:     statement[options]: on | off\n" +
-      enter + ". . else\n" +
-      enter + ". . . . level = msg.intArg()\n" +
-      enter + ". . . . . . msg.intArg()\n" +
-      leave + ". . . . . . \n" +
-      "vqDocument:         variableString: . . . . integer\n" +
-      leave + ". . . . integer\n" +
-      "vqDocument:         variableString: . . \n" +
-      leave + ". . integer\n" +
+      enter + ". . if (msg.stringArg() == \"on\" || msg.stringArg() == \"off\")\n" + enter +
+      ". . . . flag = 1\n" + enter + ". . . . . . 1\n" + leave + ". . . . . . \n" + leave +
+      ". . . . \n" + leave + ". . \n" + "vqDocument:     statement[options]: on | off\n" + enter +
+      ". . else\n" + enter + ". . . . level = msg.intArg()\n" + enter +
+      ". . . . . . msg.intArg()\n" + leave + ". . . . . . \n" +
+      "vqDocument:         variableString: . . . . integer\n" + leave + ". . . . integer\n" +
+      "vqDocument:         variableString: . . \n" + leave + ". . integer\n" +
       "vqDocument:   statement[substring]: on | off | integer\n"
       "vqDocument:    addSubstring[1,1,0]: (on | off | integer)\n" +
       leave + "(on | off | integer)\n";

@@ -117,8 +117,7 @@ TEST_F(VqDocumentTest, ReconstructsOneNameAtSeveralPlaces) {
   struct {
     kroVariable* argument;
     const char* text;
-  } asks[] = {{uses[1], "ab"}, {uses[0], "a"}, {unlisted, "abc"}, {uses[1], "ab"},
-              {uses[0], "a"}};
+  } asks[] = {{uses[1], "ab"}, {uses[0], "a"}, {unlisted, "abc"}, {uses[1], "ab"}, {uses[0], "a"}};
   for (size_t i = 0; i < sizeof(asks) / sizeof(asks[0]); ++i) {
     SCOPED_TRACE(i);
     EXPECT_STREQ(asks[i].text, vqDocumentTestPeer::getString(document, asks[i].argument).c_str());
@@ -143,8 +142,7 @@ TEST_F(VqDocumentTest, ReconstructsManyNames) {
   ASSERT_EQ(12u, uses.size());
   for (int k : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 0, 8, 11}) {
     SCOPED_TRACE(k);
-    EXPECT_EQ("t" + std::to_string(k),
-              vqDocumentTestPeer::getString(document, uses[k]).c_str());
+    EXPECT_EQ("t" + std::to_string(k), vqDocumentTestPeer::getString(document, uses[k]).c_str());
   }
 }
 
@@ -275,8 +273,7 @@ TEST_F(VqDocumentTest, WritesMessagesSection) {
        constructor("addNetMessage(\"level\", 0, VQ_NET_BOOL);") +
            handler("if (msg == \"level\") { v = msg.floatArg(); }"),
        heading("Messages") + row("level", "float", nullptr) + kEnd},
-      {"unregistered message reading nothing",
-       handler("if (msg == \"ping\") { pong(); }"),
+      {"unregistered message reading nothing", handler("if (msg == \"ping\") { pong(); }"),
        heading("Messages") + row("ping", "", nullptr) + kEnd},
       {"comments of the test and of the registration",
        constructor("// turns it on\naddNetMessage(\"setOn\", 0, VQ_NET_BOOL);\n"
@@ -319,8 +316,7 @@ TEST_F(VqDocumentTest, WritesMessagesSection) {
       {"names and descriptions are escaped, comments are not",
        handler("// <i>raw</i>\nif (msg == \"a<b\") {\n"
                "if (msg.stringArg() == \"x&y\" || msg.stringArg() == \"\\\"q\\\"\") { } }"),
-       heading("Messages") + row("a&lt;b", "(x&amp;y | \\&quot;q\\&quot;)", " <i>raw</i>") +
-           kEnd},
+       heading("Messages") + row("a&lt;b", "(x&amp;y | \\&quot;q\\&quot;)", " <i>raw</i>") + kEnd},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -339,14 +335,13 @@ TEST_F(VqDocumentTest, WritesEventsKeysAndDebugsSections) {
     std::string source;
     std::string events, keys, debugs;
   } cases[] = {
-      {"none", handler("eventOccurred();\naddNetKey(\"k\", T);\ndebugFlag(\"f\");"), "", "",
-       ""},
+      {"none", handler("eventOccurred();\naddNetKey(\"k\", T);\ndebugFlag(\"f\");"), "", "", ""},
       {"literal names and argument words",
        handler("// raised when done\neventOccurred(\"done\");\n"
                "eventOccurred(\"moved\", \"x=1 y=2\");\n"
                "eventOccurred(\"named\", \"a  b=\");"),
-       heading("Events") + row("done", "", " raised when done") +
-           row("moved", "x, y", nullptr) + row("named", "a, b", nullptr) + kEnd,
+       heading("Events") + row("done", "", " raised when done") + row("moved", "x, y", nullptr) +
+           row("named", "a, b", nullptr) + kEnd,
        "", ""},
       {"names built from string variables",
        handler("vqString ev(\"lamp\");\nev += \"Switched\";\n"
@@ -386,10 +381,11 @@ TEST_F(VqDocumentTest, TracesPage) {
             "<meta name=\"kroDocument\" content=\"events\">\n"
             "<meta name=\"kroDocument\" content=\"keys\">");
   std::string source =
-      constructor("addNetMessage(\"mode\", 0, VQ_NET_INT);\n"
-                  "addNetMessageMap(\"mode\", \"a\", 0);\n"
-                  "addNetMessageMap(\"mode\", \"b\", 1);\n"
-                  "addNetKey(\"k\", VQ_KEY_BOOL, \"key\");") +
+      constructor(
+          "addNetMessage(\"mode\", 0, VQ_NET_INT);\n"
+          "addNetMessageMap(\"mode\", \"a\", 0);\n"
+          "addNetMessageMap(\"mode\", \"b\", 1);\n"
+          "addNetKey(\"k\", VQ_KEY_BOOL, \"key\");") +
       handler("if (msg == \"mode\") { }\nif (msg == \"go\") { eventOccurred(ev); }");
   const std::string level2 =
       "vqDocument: netMessage[mode]: [a | b]\n"
@@ -444,9 +440,8 @@ TEST_F(VqDocumentTest, DeepTreesAreWalked) {
   EXPECT_EQ("<meta name=\"kroDocument\" content=\"messages\">\n" + heading("Messages") +
                 row("deep", "float, bool", nullptr) + kEnd +
                 "<meta name=\"kroDocument\" content=\"events\">\n" + heading("Events") +
-                row("e", "", nullptr) + kEnd +
-                "<meta name=\"kroDocument\" content=\"debugs\">\n" + heading("Debugs") +
-                debugRow("d", nullptr) + kEnd,
+                row("e", "", nullptr) + kEnd + "<meta name=\"kroDocument\" content=\"debugs\">\n" +
+                heading("Debugs") + debugRow("d", nullptr) + kEnd,
             page(templateText, source));
 }
 

@@ -35,6 +35,8 @@ if [ "$part" = test ]; then
   command -v file >/dev/null || need+=(file)
   command -v tidy >/dev/null || need+=(tidy)
   command -v chromium >/dev/null || need+=(chromium)
+  # The format check of the sources.
+  command -v clang-format >/dev/null || need+=(clang-format)
 fi
 # The longest wait for the package manager's locks, in seconds.
 lock_wait=600

@@ -162,8 +162,8 @@ void vqArgumentDescriber::addSubstring(vqString& string, const vqString& substri
   }
   if (debug_ > 3) {
     char head[80];
-    snprintf(head, sizeof(head), "vqDocument:    addSubstring[%d,%d,%d]: ", count,
-             grouped ? 1 : 0, optional ? 1 : 0);
+    snprintf(head, sizeof(head), "vqDocument:    addSubstring[%d,%d,%d]: ", count, grouped ? 1 : 0,
+             optional ? 1 : 0);
     vqString text(head);
     for (size_t i = 1; i < depth_; ++i) text.append(". . ");
     text.append(string);
@@ -217,8 +217,7 @@ vqString vqArgumentDescriber::describe(kroObject* object, const vqString& messag
           f.statementString.append(" | ");
         }
         if (f.numStatementOptions > 0) {
-          if (f.numStatementOptions >= 2 &&
-              (f.numStatementArgs >= 1 || subString.length() > 0)) {
+          if (f.numStatementOptions >= 2 && (f.numStatementArgs >= 1 || subString.length() > 0)) {
             f.statementString.append("(");
             f.statementString.append(f.statementOptions);
             f.statementString.append(")");
@@ -296,13 +295,11 @@ vqString vqArgumentDescriber::describe(kroObject* object, const vqString& messag
       f.numStatementOptions = 0;
       for (const auto& condition : statement->args) {
         const vqString& first = condition->first.name;
-        if (first.beginsWith(message) && first.contains(".stringArg") &&
-            condition->test == "==") {
+        if (first.beginsWith(message) && first.contains(".stringArg") && condition->test == "==") {
           ++f.numStatementOptions;
           if (f.numStatementOptions > 1) f.statementOptions.append(" | ");
           f.statementOptions.append(condition->second.name);
-          trace("vqDocument:             options", f.statementOptions, 3,
-                f.numStatementOptions);
+          trace("vqDocument:             options", f.statementOptions, 3, f.numStatementOptions);
         }
       }
       // Vector arguments read in the condition itself.
@@ -320,8 +317,8 @@ vqString vqArgumentDescriber::describe(kroObject* object, const vqString& messag
       enter(child);
     } else if (child->kind() == kroObject::Kind::kVariable) {
       kroVariable* variable = static_cast<kroVariable*>(child);
-      f.variableString = variable->type == "functioncall" ? readWords(*variable, message, false)
-                                                          : "";
+      f.variableString =
+          variable->type == "functioncall" ? readWords(*variable, message, false) : "";
       // Reads nested in the variable: a call as an assigned value or as an argument.
       f.pending = Frame::kVariable;
       enter(child);

@@ -121,5 +121,6 @@ vqNameIndex::Namesakes vqNameIndex::namesakesBefore(const kroVariable* variable)
   if (g < 0) return {-1, nullptr, 0};
   const Group& group = groups_[g];
   const int* places = places_.data() + group.first;
-  return {g, places, static_cast<int>(std::lower_bound(places, places + group.count, end) - places)};
+  return {g, places,
+          static_cast<int>(std::lower_bound(places, places + group.count, end) - places)};
 }

@@ -60,7 +60,7 @@ class vqNameIndex {
   std::vector<int> places_;        // the places of each group in turn
   std::vector<int> groupOfPlace_;  // per place in the list
   // Open addressing: a power of two of slots, at least twice the list's length.
-  std::vector<int> groupSlots_;                                   // -1 for a free slot
+  std::vector<int> groupSlots_;                                 // -1 for a free slot
   std::vector<std::pair<const kroVariable*, int>> placeSlots_;  // null for a free slot
 };
 
