@@ -775,6 +775,11 @@ inline bool isNameByte(unsigned char c) {
 // href is room for one link target.
 void writeLinked(PageText& fout, const std::string& text, const kroSourceView::Linker& linker,
                  std::string* href) {
+  // Most lines name no scope at all: they are escaped whole, without looking at each name.
+  if (text.find("::") == std::string::npos) {
+    fout.escaped(text);
+    return;
+  }
   const char* const b = text.data();
   const size_t n = text.size();
   size_t plain = 0;  // the text from here on is not written yet
