@@ -882,10 +882,7 @@ void kroDocument::setLinkTags() {
   const vqString name = pageName();
   // From the page's folder up to the output directory: "../" per folder, or "./" at the
   // top, so that the placeholder is never empty (an empty tag text is not substituted).
-  vqString up;
-  for (int i = 0; i < name.length(); ++i) {
-    if (name[i] == '/') up.append("../");
-  }
+  vqString up(upFrom(name).c_str());
   vqString& pagePath = tagData["pagepath"];
   pagePath = name;
   pagePath.append(".html");

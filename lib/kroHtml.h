@@ -36,6 +36,8 @@
 #ifndef KRO_KROHTML_H_
 #define KRO_KROHTML_H_
 
+#include <stddef.h>
+
 #include <ostream>
 #include <string>
 
@@ -83,6 +85,34 @@ class kroHtml {
 
   static void writeSanitized(std::ostream& out, const vqString& text);
   static vqString sanitize(const vqString& text);
+
+  // The length of the well-formed UTF-8 sequence at p (before end), or 0 when the byte at p
+  // does not begin one: overlong forms, surrogates and code points above U+10FFFF are not.
+  // Inline, since escapers call it for every byte from 0x80.
+  static size_t utf8Length(const unsigned char* p, const unsigned char* end) {
+    const unsigned char c = p[0];
+    if (c < 0x80) return 1;
+    size_t n;
+    unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
+    if (c >= 0xC2 && c <= 0xDF) {
+      n = 2;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      n = 3;
+      if (c == 0xE0) low = 0xA0;
+      if (c == 0xED) high = 0x9F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      n = 4;
+      if (c == 0xF0) low = 0x90;
+      if (c == 0xF4) high = 0x8F;
+    } else {
+      return 0;
+    }
+    if (static_cast<size_t>(end - p) < n || p[1] < low || p[1] > high) return 0;
+    for (size_t i = 2; i < n; ++i) {
+      if (p[i] < 0x80 || p[i] > 0xBF) return 0;
+    }
+    return n;
+  }
 };
 
 #endif  // KRO_KROHTML_H_

@@ -7,41 +7,14 @@
 
 #include <stdio.h>
 
+#include "kroHtml.h"
+
 namespace {
 
 const char kPush[] = "(window.kroSearch=window.kroSearch||[]).push(";
 const char kPushEnd[] = ");\n";
 const char kShardStart[] = "kroSearch-";
 const char kShardEnd[] = ".js";
-
-// The length of the UTF-8 sequence at s[0, n), or 0 when it is not one: overlong forms,
-// surrogates and code points above U+10FFFF are not.
-size_t sequenceLength(const unsigned char* s, size_t n) {
-  const unsigned char c = s[0];
-  size_t length;
-  unsigned int lowest;
-  if (c < 0x80) return 1;
-  if (c >= 0xC2 && c <= 0xDF) {
-    length = 2;
-    lowest = 0x80;
-  } else if (c >= 0xE0 && c <= 0xEF) {
-    length = 3;
-    lowest = 0x800;
-  } else if (c >= 0xF0 && c <= 0xF4) {
-    length = 4;
-    lowest = 0x10000;
-  } else {
-    return 0;
-  }
-  if (n < length) return 0;
-  unsigned int code = c & (0x7F >> length);
-  for (size_t i = 1; i < length; ++i) {
-    if ((s[i] & 0xC0) != 0x80) return 0;
-    code = (code << 6) | (s[i] & 0x3F);
-  }
-  if (code < lowest || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
-  return length;
-}
 
 void appendNumber(std::string* out, long number) {
   char digits[24];
@@ -114,7 +87,7 @@ void kroSearchData::appendString(std::string* out, std::string_view text) {
       out->push_back(static_cast<char>(c));
       ++i;
     } else {
-      const size_t length = sequenceLength(s + i, n - i);
+      const size_t length = kroHtml::utf8Length(s + i, s + n);
       if (length == 0) {
         out->append("\\ufffd");
         ++i;

@@ -28,6 +28,8 @@
 
 #include <algorithm>
 
+#include "kroHtml.h"
+
 namespace {
 
 const char kReplacement[] = "\xEF\xBF\xBD";  // U+FFFD
@@ -73,32 +75,6 @@ struct ByteKinds {
   }
 };
 constexpr ByteKinds kBytes;
-
-// The length of the well-formed UTF-8 sequence at p (before end), or 0 when the byte at p does
-// not begin one.
-size_t utf8Length(const unsigned char* p, const unsigned char* end) {
-  const unsigned char c = p[0];
-  size_t n;
-  unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
-  if (c >= 0xC2 && c <= 0xDF) {
-    n = 2;
-  } else if (c >= 0xE0 && c <= 0xEF) {
-    n = 3;
-    if (c == 0xE0) low = 0xA0;
-    if (c == 0xED) high = 0x9F;
-  } else if (c >= 0xF0 && c <= 0xF4) {
-    n = 4;
-    if (c == 0xF0) low = 0x90;
-    if (c == 0xF4) high = 0x8F;
-  } else {
-    return 0;
-  }
-  if (static_cast<size_t>(end - p) < n || p[1] < low || p[1] > high) return 0;
-  for (size_t i = 2; i < n; ++i) {
-    if (p[i] < 0x80 || p[i] > 0xBF) return 0;
-  }
-  return n;
-}
 
 // Whether one of the eight bytes of v is not copied as it is: a byte from 0x80, or one equal
 // to "&", "<", ">", "\"", NUL or "\r" (a zero byte of v ^ repeated(c); the test for a zero
@@ -158,8 +134,8 @@ char* escapeInto(char* o, const char* b, const char* e) {
         o += 5;
         break;
       default: {
-        const size_t n = utf8Length(reinterpret_cast<const unsigned char*>(b),
-                                    reinterpret_cast<const unsigned char*>(e));
+        const size_t n = kroHtml::utf8Length(reinterpret_cast<const unsigned char*>(b),
+                                             reinterpret_cast<const unsigned char*>(e));
         if (n == 0) {
           memcpy(o, kReplacement, 3);
           o += 3;
